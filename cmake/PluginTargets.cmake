@@ -1,0 +1,52 @@
+# One static library (JUCE's shared-code target "Quorvel") holds all of the plug-in's
+# own code; the VST3 target, the CLAP target, the tests and the benchmarks link it.
+juce_add_plugin(Quorvel
+    PRODUCT_NAME "Quorvel"
+    COMPANY_NAME "ZuvoAudio"
+    BUNDLE_ID "com.zuvoaudio.quorvel"
+    PLUGIN_MANUFACTURER_CODE Zuvo
+    PLUGIN_CODE Qrvl
+    FORMATS VST3
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Fx
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB_RECURSE QUORVEL_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/parameters/*.cpp"
+    "${CMAKE_SOURCE_DIR}/processor/*.cpp"
+    "${CMAKE_SOURCE_DIR}/dsp/*.cpp"
+    "${CMAKE_SOURCE_DIR}/ui/*.cpp"
+    "${CMAKE_SOURCE_DIR}/presets/*.cpp")
+
+target_sources(Quorvel PRIVATE ${QUORVEL_SOURCES})
+target_include_directories(Quorvel PUBLIC "${CMAKE_SOURCE_DIR}")
+
+target_compile_definitions(Quorvel PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_FLAC=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+target_link_libraries(Quorvel
+    PRIVATE
+        QuorvelResources
+        juce::juce_audio_utils
+        juce::juce_dsp
+    PUBLIC
+        QuorvelSystemLibraries
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Consumers of the library (CLAP wrapper, tests, benchmarks) see the JUCE module headers and
+# settings the library was compiled with, without compiling the modules a second time.
+add_library(QuorvelCore INTERFACE)
+target_link_libraries(QuorvelCore INTERFACE Quorvel)
+target_include_directories(QuorvelCore INTERFACE $<TARGET_PROPERTY:Quorvel,INCLUDE_DIRECTORIES>)
+target_compile_definitions(QuorvelCore INTERFACE $<TARGET_PROPERTY:Quorvel,COMPILE_DEFINITIONS>)

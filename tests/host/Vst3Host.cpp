@@ -1,0 +1,38 @@
+#include "Vst3Host.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::test
+{
+juce::PluginDescription describeQuorvelVst3()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, QUORVEL_VST3_PATH);
+    return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate, int blockSize)
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describeQuorvelVst3(), sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+    return nullptr;
+}
+} // namespace quorvel::test
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
