@@ -1,18 +1,10 @@
 #pragma once
 
+#include "dsp/Transform.h"
 #include "dsp/VoicePoints.h"
 
 namespace qvl
 {
-// One transform of a vector space's chain.
-struct Transform
-{
-    bool enabled = true;
-    int type = 1;
-    float x = 0.0f;
-    float y = 0.0f;
-};
-
 // The per-voice positions of one vector space, before (`layout`) and after (`output`)
 // its four transforms.
 struct VectorSpaceProcessor
@@ -22,7 +14,12 @@ struct VectorSpaceProcessor
     VoicePoints layout {};
     VoicePoints output {};
 
-    // Moves the layout points through the enabled transforms into `output`.
-    void update();
+    // Runs the layout through the four transforms in order into `output`, then clamps the
+    // points into the square -1..1 (a NaN coordinate becomes 0). Once per chunk.
+    void update() noexcept;
 };
+
+// Applies one transform to all 16 points. Each point is read before it is written, so
+// `from` and `to` may be the same set.
+void transformPoints (const VoicePoints& from, const Transform& transform, VoicePoints& to) noexcept;
 } // namespace qvl
