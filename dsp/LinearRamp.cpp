@@ -1,0 +1,59 @@
+#include "dsp/LinearRamp.h"
+
+#include <cmath>
+
+namespace exl::dsp
+{
+void LinearRamp::prepare (float newSampleRate, float newRampTimeMs) noexcept
+{
+    sampleRate = newSampleRate;
+    rampTimeMs = newRampTimeMs;
+    updateStep();
+}
+
+void LinearRamp::setTarget (float newTarget) noexcept
+{
+    // Written as a negated equality so that a NaN on either side counts as a change.
+    if (! (newTarget == target))
+    {
+        target = newTarget;
+        updateStep();
+    }
+}
+
+void LinearRamp::setRampTime (float newRampTimeMs) noexcept
+{
+    rampTimeMs = newRampTimeMs;
+    updateStep();
+}
+
+float LinearRamp::next() noexcept
+{
+    // The end tests are negated so that a NaN step or a NaN value lands on the target
+    // instead of sticking.
+    if (target > current)
+    {
+        current += step;
+        if (! (current < target))
+            current = target;
+    }
+    else if (current > target)
+    {
+        current -= step;
+        if (! (target < current))
+            current = target;
+    }
+    else if (! (current == target))
+    {
+        current = target;
+    }
+
+    return current;
+}
+
+void LinearRamp::updateStep() noexcept
+{
+    // A zero ramp time gives an infinite step: the next sample reaches the target.
+    step = std::abs (target - current) / (0.001f * sampleRate * rampTimeMs);
+}
+} // namespace exl::dsp

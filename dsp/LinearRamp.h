@@ -1,0 +1,32 @@
+#pragma once
+
+#include <limits>
+
+namespace exl::dsp
+{
+// A value that glides to its target at a constant rate, fixed whenever the target or the
+// ramp time changes: a retarget mid-glide restarts the full ramp time from where it is.
+class LinearRamp
+{
+public:
+    void prepare (float newSampleRate, float newRampTimeMs) noexcept;
+    void setTarget (float newTarget) noexcept;
+    void setRampTime (float newRampTimeMs) noexcept;
+
+    // Advances one sample and returns the value.
+    float next() noexcept;
+
+    float getCurrent() const noexcept { return current; }
+    float getTarget() const noexcept { return target; }
+    float getRampTime() const noexcept { return rampTimeMs; }
+
+private:
+    void updateStep() noexcept;
+
+    float sampleRate = 0.0f;
+    float current = 0.0f;
+    float target = 0.0f;
+    float step = std::numeric_limits<float>::quiet_NaN();
+    float rampTimeMs = 0.0f;
+};
+} // namespace exl::dsp

@@ -1,0 +1,151 @@
+#include "dsp/DelayLine.h"
+#include "dsp/LinearRamp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using exl::dsp::DelayLine;
+using exl::dsp::LinearRamp;
+
+TEST (DelayLine, SizeIsSmallestPowerOfTwoNotBelowCount)
+{
+    const std::pair<int, int> cases[] = {
+        { -7, 1 }, { std::numeric_limits<int>::min(), 1 }, { 0, 1 }, { 1, 1 }, { 2, 2 }, { 3, 4 },
+        { 2205, 4096 }, { 2400, 4096 }, { 4096, 4096 }, { 4097, 8192 }, { 48000, 65536 },
+    };
+
+    for (const auto& [count, size] : cases)
+    {
+        DelayLine line;
+        line.setSize (count);
+        EXPECT_EQ (line.getSize(), size) << count;
+    }
+}
+
+TEST (DelayLine, ReadBeforeWriteSeesPreviousInputAtDelayOne)
+{
+    DelayLine line;
+    line.setSize (8);
+
+    for (int k = 1; k <= 5; ++k)
+        line.write ((float) k);
+
+    // Last written 5, before it 4, ...
+    EXPECT_EQ (line.read (1.0f), 5.0f);
+    EXPECT_EQ (line.read (2.0f), 4.0f);
+    EXPECT_EQ (line.read (5.0f), 1.0f);
+    EXPECT_EQ (line.read (6.0f), 0.0f);
+    EXPECT_FLOAT_EQ (line.read (1.25f), 4.75f);
+    EXPECT_FLOAT_EQ (line.read (3.5f), 2.5f);
+}
+
+TEST (DelayLine, WrapsAroundAndKeepsContentsWhenGrown)
+{
+    DelayLine line;
+    line.setSize (4);
+
+    for (int k = 1; k <= 10; ++k)
+        line.write ((float) k);
+
+    EXPECT_EQ (line.read (1.0f), 10.0f);
+    EXPECT_EQ (line.read (3.0f), 8.0f);
+
+    line.setSize (8);
+    EXPECT_EQ (line.getSize(), 8);
+    line.write (11.0f);
+    EXPECT_EQ (line.read (1.0f), 11.0f);
+}
+
+TEST (DelayLine, HostileDelaysStayInsideTheRing)
+{
+    DelayLine line;
+    line.setSize (16);
+    line.write (1.0f);
+
+    for (const auto delay : { -1.0f, 1.0e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_TRUE (std::isfinite (line.read (delay))) << delay;
+}
+
+TEST (DelayLine, ClearSilencesTheRing)
+{
+    DelayLine line;
+    line.setSize (4);
+    line.write (std::numeric_limits<float>::quiet_NaN());
+    line.write (3.0f);
+    line.clear();
+
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ (line.read ((float) d), 0.0f);
+}
+
+TEST (DelayLine, InterpolationIsExactAtEndsAndNeverPassesTheTarget)
+{
+    const std::pair<float, float> pairs[] = { { 0.1f, 0.7f }, { 0.7f, 0.1f }, { -0.3f, 0.9f }, { 1.0e-7f, 3.0f }, { -2.0f, -2.0f }, { 0.0f, -1.0f } };
+
+    for (const auto& [a, b] : pairs)
+    {
+        EXPECT_EQ (DelayLine::interpolate (a, b, 0.0f), a);
+        EXPECT_EQ (DelayLine::interpolate (a, b, 1.0f), b);
+
+        auto previous = a;
+        for (int k = 1; k < 1000; ++k)
+        {
+            const auto x = DelayLine::interpolate (a, b, (float) k / 1000.0f);
+            EXPECT_LE (std::abs (x - a), std::abs (b - a)) << a << " " << b;
+            // Monotonic from a toward b.
+            EXPECT_GE ((x - previous) * (b - a), 0.0f);
+            previous = x;
+        }
+    }
+}
+
+TEST (LinearRamp, GlidesLinearlyOverTheRampTime)
+{
+    LinearRamp ramp;
+    ramp.prepare (48000.0f, 1.0f);
+    ramp.setTarget (1.0f);
+
+    for (int k = 1; k <= 48; ++k)
+        EXPECT_NEAR (ramp.next(), (float) k / 48.0f, 1.0e-5f);
+
+    // Rounding of the steps may leave the last one a hair short; the next lands exactly.
+    ramp.next();
+    EXPECT_EQ (ramp.next(), 1.0f);
+
+    ramp.setTarget (0.0f);
+    for (int k = 1; k <= 48; ++k)
+        EXPECT_NEAR (ramp.next(), 1.0f - (float) k / 48.0f, 1.0e-5f);
+    ramp.next();
+    EXPECT_EQ (ramp.next(), 0.0f);
+}
+
+TEST (LinearRamp, SameTargetKeepsTheGlideRate)
+{
+    LinearRamp ramp;
+    ramp.prepare (1000.0f, 10.0f);
+    ramp.setTarget (10.0f);
+    EXPECT_FLOAT_EQ (ramp.next(), 1.0f);
+
+    // Repeating the target must not restart the ramp from the remaining distance.
+    ramp.setTarget (10.0f);
+    EXPECT_FLOAT_EQ (ramp.next(), 2.0f);
+
+    // A new ramp time recomputes the step from where the glide is.
+    ramp.setRampTime (4.0f);
+    EXPECT_FLOAT_EQ (ramp.next(), 4.0f);
+}
+
+TEST (LinearRamp, ZeroRampTimeOrMissingPrepareJumpsToTheTarget)
+{
+    LinearRamp ramp;
+    ramp.prepare (48000.0f, 0.0f);
+    ramp.setTarget (5.0f);
+    EXPECT_EQ (ramp.next(), 5.0f);
+
+    // Before prepare the rate is undefined; the glide lands on its target rather than on NaN.
+    LinearRamp unprepared;
+    unprepared.setTarget (2.0f);
+    EXPECT_EQ (unprepared.next(), 2.0f);
+}
