@@ -1,0 +1,97 @@
+#include "dsp/DiffuserProcessor.h"
+
+#include "dsp/EffectWords.h"
+#include "dsp/HadamardMatrix.h"
+#include "parameters/ParameterTextFunctions.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl
+{
+DiffuserProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
+    : delayTime (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserDelayTime, slot), 0.5f, ParameterTextFunctions::percent),
+      feedback (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserFeedback, slot), 0.5f, ParameterTextFunctions::percent),
+      mix (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserMix, slot), 0.5f, ParameterTextFunctions::percent)
+{
+}
+
+void DiffuserProcessor::Parameters::setInstances (DiffuserProcessor* first, int count) noexcept
+{
+    instances = first;
+    instanceCount = first != nullptr ? std::max (count, 0) : 0;
+}
+
+void DiffuserProcessor::Parameters::update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept
+{
+    delayTime.computeModulatedValues (spaces);
+    feedback.computeModulatedValues (spaces);
+    mix.computeModulatedValues (spaces);
+
+    for (int k = 0; k < instanceCount; ++k)
+        instances[k].getVoices().setVoiceValues (delayTime, feedback, mix, voiceCount);
+}
+
+void DiffuserProcessor::prepare (double sampleRate)
+{
+    voices.prepare (sampleRate);
+}
+
+void DiffuserProcessor::process (VoiceBuffers& buffers)
+{
+    const auto numVoices = std::min (buffers.size(), maxVoices);
+    const auto numSamples = buffers.getLength();
+
+    if (numVoices <= 0 || numSamples <= 0 || ! voices.isPrepared())
+        return;
+
+    const auto order = (uint64_t) juce::nextPowerOfTwo (numVoices);
+    const auto found = hadamardMatrices.find (order);
+
+    if (found == hadamardMatrices.end())
+        return;
+
+    // The scale uses the full order even when only the top-left block is summed.
+    const auto& h = found->second.values;
+    const auto s = 1.0f / std::sqrt ((float) order);
+
+    float coefficients[maxVoices][maxVoices];
+
+    for (int v = 0; v < numVoices; ++v)
+        for (int j = 0; j < numVoices; ++j)
+            coefficients[v][j] = h[v][j] * s;
+
+    float delayed[maxVoices];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& voice = voices[v];
+            delayed[v] = voice.delayLine.read (voice.delayTime.next());
+
+            // A line that went non-finite would never recover, and would spread to every voice.
+            if (! std::isfinite (delayed[v]))
+            {
+                voice.delayLine.clear();
+                delayed[v] = 0.0f;
+            }
+        }
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& voice = voices[v];
+            const auto x = buffers[v][i];
+
+            auto acc = x;
+            for (int j = 0; j < numVoices; ++j)
+                acc += coefficients[v][j] * delayed[j];
+
+            voice.delayLine.write (acc * voice.feedback + x);
+            buffers[v][i] = (1.0f - voice.mix) * x + voice.mix * delayed[v];
+        }
+    }
+}
+} // namespace qvl
