@@ -1,0 +1,225 @@
+#include "processor/OutputLimiter.h"
+
+#include "dsp/Adsr.h"
+#include "dsp/DelayLine.h"
+#include "dsp/LinearRamp.h"
+#include "dsp/SafeMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numeric>
+#include <vector>
+
+namespace qvl
+{
+namespace
+{
+// The float nearest 10^(9/20).
+constexpr float ceilingLevel = 2.818383f;
+
+constexpr float lowestDb = std::numeric_limits<float>::lowest();
+
+// A squared sample of a huge but finite input would overflow to infinity and poison the
+// running sum; no useful level is anywhere near this.
+constexpr float largestWindowEntry = 1.0e30f;
+
+// Bounds the size conversions at any sample rate a host could name.
+constexpr float largestSampleRate = (float) (1 << 24);
+
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
+float toDb (float magnitude) noexcept
+{
+    return magnitude == 0.0f ? lowestDb : 20.0f * std::log10 (magnitude);
+}
+
+// Symmetric clamp whose NaN gives 0 rather than either bound.
+float clampToCeiling (float x, float limit) noexcept
+{
+    return x == x ? std::clamp (x, -limit, limit) : 0.0f;
+}
+} // namespace
+
+struct OutputLimiter::State
+{
+    float thresholdDb = 3.0f;
+    float ratio = 1000.0f;
+    exl::dsp::DelayLine delayLines[2];
+
+    // Ring of mean-square entries, always full: `windowPosition` is the oldest entry, the
+    // next to be replaced.
+    std::vector<float> window;
+    size_t windowPosition = 0;
+
+    uint64_t decimationCounter = 0;
+    float windowSum = 0.0f;
+    float rms = 0.0f;
+    exl::dsp::Adsr envelope;
+    exl::dsp::LinearRamp gain;
+    float peakMarginDb = 12.0f;
+    float delayMs = 10.0f;
+    int windowMs = 10;
+    float gainRampMs = 1.0f;
+    float delaySamples = 0.0f;
+
+    State()
+    {
+        envelope.setAttackTime (0.001f);
+        envelope.setDecayTime (0.0f);
+        envelope.setSustainLevel (1.0f);
+        envelope.setReleaseTime (100.0f);
+    }
+
+    void resizeWindow (size_t numEntries)
+    {
+        // Oldest first; shrinking drops the newest entries, growing adds silence as newest.
+        std::vector<float> resized;
+        resized.reserve (numEntries);
+
+        for (size_t k = 0; k < window.size() && resized.size() < numEntries; ++k)
+            resized.push_back (window[(windowPosition + k) % window.size()]);
+
+        resized.resize (numEntries, 0.0f);
+
+        window = std::move (resized);
+        windowPosition = 0;
+        windowSum = std::accumulate (window.begin(), window.end(), 0.0f);
+    }
+
+    void addWindowEntry (float entry) noexcept
+    {
+        windowSum -= window[windowPosition];
+        window[windowPosition] = entry;
+        windowSum += entry;
+
+        if (++windowPosition == window.size())
+        {
+            windowPosition = 0;
+            // Rounding of the running updates would otherwise drift without bound, even
+            // below zero.
+            windowSum = std::accumulate (window.begin(), window.end(), 0.0f);
+        }
+
+        rms = std::sqrt (clampSafe (windowSum, 0.0f, std::numeric_limits<float>::max()) / (float) window.size());
+    }
+};
+
+OutputLimiter::OutputLimiter() : state (std::make_unique<State>())
+{
+}
+
+OutputLimiter::~OutputLimiter() = default;
+
+void OutputLimiter::prepare (double sampleRate)
+{
+    const auto fs = clampSafe ((float) sampleRate, 0.0f, largestSampleRate);
+    auto& s = *state;
+
+    const auto samplesPerMs = (int) (fs / 1000.0f);
+    s.resizeWindow ((size_t) std::max (1, samplesPerMs * s.windowMs));
+
+    s.delaySamples = fs / 1000.0f * s.delayMs;
+
+    for (auto& line : s.delayLines)
+        line.setSize ((int) fs);
+
+    s.envelope.setSampleRate (sampleRate);
+    s.gain.prepare (fs, s.gainRampMs);
+    s.thresholdDb = 3.0f;
+    ceiling = ceilingLevel;
+}
+
+void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
+{
+    if (left == nullptr || right == nullptr || numSamples <= 0)
+        return;
+
+    auto& s = *state;
+
+    if (s.window.empty())
+    {
+        std::fill (left, left + numSamples, 0.0f);
+        std::fill (right, right + numSamples, 0.0f);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto l = finiteOrZero (left[i]);
+        const auto r = finiteOrZero (right[i]);
+
+        s.delayLines[0].write (l);
+        s.delayLines[1].write (r);
+        const auto delayedLeft = s.delayLines[0].read (s.delaySamples);
+        const auto delayedRight = s.delayLines[1].read (s.delaySamples);
+
+        // The level is taken from the input, so the reduction never feeds back into it.
+        const auto n = s.decimationCounter++;
+
+        if (n >= 5)
+        {
+            s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
+            s.decimationCounter = 0;
+        }
+
+        const auto rmsDb = toDb (std::abs (s.rms));
+        const auto peakDb = toDb (std::max (std::abs (delayedLeft), std::abs (delayedRight)));
+
+        if (rmsDb < s.thresholdDb)
+            s.envelope.release();
+        else if (rmsDb > s.thresholdDb || peakDb > s.thresholdDb + s.peakMarginDb)
+            s.envelope.trigger();
+
+        const auto env = s.envelope.getNextValue();
+
+        const auto over = rmsDb - s.thresholdDb;
+        const auto reductionDb = over - over / s.ratio;
+
+        auto outLeft = delayedLeft;
+        auto outRight = delayedRight;
+
+        if (reductionDb > 0.0f)
+        {
+            const auto g = (float) std::pow (10.0, -((double) reductionDb * (double) env) / 20.0);
+            s.gain.setTarget (clampSafe (g, 0.0f, 1.0f));
+            const auto applied = s.gain.next();
+            outLeft *= applied;
+            outRight *= applied;
+        }
+        else
+        {
+            // The glide keeps moving toward unity even while its value is not applied.
+            s.gain.setTarget (1.0f);
+            s.gain.next();
+        }
+
+        left[i] = clampToCeiling (outLeft, ceiling);
+        right[i] = clampToCeiling (outRight, ceiling);
+    }
+}
+
+int OutputLimiter::getWindowLength() const noexcept
+{
+    return (int) state->window.size();
+}
+
+float OutputLimiter::getDelaySamples() const noexcept
+{
+    return state->delaySamples;
+}
+
+int OutputLimiter::getDelayLineSize() const noexcept
+{
+    return state->delayLines[0].getSize();
+}
+
+float OutputLimiter::getRms() const noexcept
+{
+    return state->rms;
+}
+} // namespace qvl
