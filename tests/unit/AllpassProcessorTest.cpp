@@ -1,0 +1,384 @@
+#include "EffectTestSupport.h"
+
+#include "dsp/AllpassProcessor.h"
+#include "parameters/ParameterTextFunctions.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+
+using namespace qvl::effecttest;
+using exl::dsp::AllpassFilter;
+using qvl::AllpassProcessor;
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// One slot's worth of objects and the slot's parameter set, as the engine keeps them.
+struct AllpassSlot
+{
+    Directors directors;
+    std::array<AllpassProcessor, 3> objects;
+    std::unique_ptr<AllpassProcessor::Parameters> parameters;
+
+    explicit AllpassSlot (int slot = 0, int instanceCount = 2, double sampleRate = 48000.0)
+        : parameters (std::make_unique<AllpassProcessor::Parameters> (slot, directors.get()))
+    {
+        parameters->setInstances (objects.data(), instanceCount);
+        for (auto& object : objects)
+            object.prepare (sampleRate);
+    }
+
+    juce::String id (const char* word) const { return "Allpass" + juce::String (word) + "0_Effect"; }
+};
+
+double gOf (const AllpassFilter& filter)
+{
+    return filter.getStages().front().g.getTargetValue();
+}
+} // namespace
+
+TEST (AllpassProcessor, DeclaresCutoffThenOrder)
+{
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        Directors directors;
+        AllpassProcessor::Parameters parameters (slot, directors.get());
+        const auto digit = juce::String (slot);
+
+        ASSERT_EQ (directors.visible.floats.size(), 1u);
+        const auto& cutoff = directors.visible.floats[0];
+        EXPECT_EQ (cutoff.identifier.toString(), "AllpassCutoff" + digit + "_Effect");
+        EXPECT_EQ (cutoff.name, "AllpassCutoff" + digit);
+        EXPECT_EQ (cutoff.defaultValue, 1.0f);
+        EXPECT_EQ (cutoff.range.start, 0.0f);
+        EXPECT_EQ (cutoff.range.end, 1.0f);
+        EXPECT_EQ (textOf (cutoff, 1.0f), "20.0khz");
+        EXPECT_EQ (textOf (cutoff, 0.0f), "00020hz");
+
+        EXPECT_EQ (identifiersOf (directors.hidden.floats), depthIdentifiers ("AllpassCutoff" + digit));
+
+        ASSERT_EQ (directors.visible.choices.size(), 1u);
+        const auto& order = directors.visible.choices[0];
+        EXPECT_EQ (order.identifier.toString(), "AllpassOrder" + digit + "_Effect");
+        EXPECT_EQ (order.name, "AllpassOrder" + digit);
+        EXPECT_EQ (order.defaultIndex, 0);
+        EXPECT_EQ (order.choices, juce::StringArray ({ "1 Stage", "2 Stage", "3 Stage", "4 Stage" }));
+        EXPECT_TRUE ((bool) order.valueCallback);
+
+        EXPECT_EQ (parameters.instances, nullptr);
+        EXPECT_EQ (parameters.instanceCount, 0u);
+    }
+}
+
+// Mended: the index rounds to the nearest, so a saved "2 Stage" (0.333333 x 3) stays 2 stages.
+TEST (AllpassProcessor, OrderRoundsToTheNearestIndex)
+{
+    const std::pair<float, int> cases[] = {
+        { 0.0f, 1 }, { 1.0f, 2 }, { 2.0f, 3 }, { 3.0f, 4 },
+        { 0.999999f, 2 }, { 1.9f, 3 }, { 2.4f, 3 }, { 0.49f, 1 },
+        { -2.0f, 1 }, { 17.0f, 4 }, { std::numeric_limits<float>::quiet_NaN(), 1 },
+    };
+
+    for (const auto& [value, stages] : cases)
+    {
+        AllpassSlot slot;
+        slot.directors.set (slot.id ("Order"), value);
+        EXPECT_EQ (slot.objects[0].getFilter (0).getNumStages(), stages) << value;
+        EXPECT_EQ (slot.objects[1].getFilter (15).getNumStages(), stages) << value;
+    }
+}
+
+TEST (AllpassProcessor, StageMatchesJuceAllpass)
+{
+    using JuceCoefficients = juce::dsp::IIR::Coefficients<double>;
+
+    for (const auto sampleRate : testSampleRates)
+    {
+        for (const auto cutoff : { 0.0f, 0.1f, 0.5f, 0.9f })
+        {
+            AllpassSlot slot (0, 1, sampleRate);
+            slot.directors.set (slot.id ("Order"), 0.0f);
+            slot.directors.set (slot.id ("Cutoff"), cutoff);
+            Spaces spaces (1);
+            slot.parameters->update (spaces.get());
+
+            const auto frequency = (double) qvl::cutoffToFrequency (cutoff);
+            if (frequency > 0.45 * sampleRate)
+                continue; // limited: DesignFrequencyIsLimited covers it
+
+            auto& filter = slot.objects[0].getFilter (0);
+            const auto& stage = filter.getStages()[0];
+            const auto reference = JuceCoefficients::makeAllPass (sampleRate, frequency, 1.0 / std::sqrt (2.0));
+            const auto* c = reference->getRawCoefficients();
+
+            SCOPED_TRACE (juce::String (sampleRate) + " Hz, " + juce::String (frequency) + " Hz");
+            EXPECT_TRUE (relativelyNear (stage.b0, c[0], 1e-6));
+            EXPECT_TRUE (relativelyNear (stage.b1, c[1], 1e-6));
+            EXPECT_TRUE (relativelyNear (stage.b2, c[2], 1e-6));
+            EXPECT_TRUE (relativelyNear (stage.a1, c[3], 1e-6));
+            EXPECT_TRUE (relativelyNear (stage.a2, c[4], 1e-6));
+            // The allpass section's integrator gain is tan(pi f / fs).
+            EXPECT_TRUE (relativelyNear (gOf (filter), std::tan (pi * frequency / sampleRate), 1e-8));
+
+            juce::dsp::IIR::Filter<double> juceFilter (reference);
+            double worst = 0.0;
+            for (int i = 0; i < 4096; ++i)
+            {
+                const auto x = i == 0 ? 1.0f : 0.0f;
+                worst = std::max (worst, std::abs ((double) filter.process (x) - juceFilter.processSample ((double) x)));
+            }
+            EXPECT_LT (worst, 2e-6);
+        }
+    }
+}
+
+TEST (AllpassProcessor, CutoffMapsTwentyHertzToTwentyKilohertz)
+{
+    struct Case
+    {
+        float cutoff;
+        double frequency;
+    };
+    const Case cases[] = { { 0.0f, 20.0 }, { 0.0001f, 21.10 }, { 1.0f, 20000.0 } };
+
+    for (const auto& c : cases)
+    {
+        AllpassSlot slot (0, 1, 48000.0);
+        slot.directors.set (slot.id ("Order"), 0.0f);
+        slot.directors.set (slot.id ("Cutoff"), c.cutoff);
+        Spaces spaces (1);
+        slot.parameters->update (spaces.get());
+
+        const auto frequency = std::atan (gOf (slot.objects[0].getFilter (0))) * 48000.0 / pi;
+        EXPECT_NEAR (frequency, c.frequency, 0.005) << c.cutoff;
+    }
+}
+
+// Mended: the design frequency stays at or below 0.45 fs, so the 20 kHz default is stable
+// at every rate (before, 22.05 to 40 kHz gave negative or infinite tangents).
+TEST (AllpassProcessor, DesignFrequencyIsLimited)
+{
+    for (const auto sampleRate : { 22050.0, 32000.0, 40000.0, 44100.0, 48000.0, 96000.0 })
+    {
+        AllpassSlot slot (0, 1, sampleRate);
+        slot.directors.set (slot.id ("Order"), 0.0f);
+        slot.directors.set (slot.id ("Cutoff"), 1.0f);
+        Spaces spaces (1);
+        slot.parameters->update (spaces.get());
+
+        const auto expected = std::min (20000.0, 0.45 * sampleRate);
+        const auto g = gOf (slot.objects[0].getFilter (0));
+        EXPECT_GT (g, 0.0) << sampleRate;
+        EXPECT_TRUE (relativelyNear (g, std::tan (pi * expected / sampleRate), 1e-9)) << sampleRate;
+    }
+
+    // Without a sample rate the design is not finite and is refused.
+    const auto biquad = AllpassFilter::design (1000.0, 0.0);
+    AllpassFilter filter;
+    filter.setStageCount (1);
+    EXPECT_FALSE (filter.setCoefficients (biquad));
+    EXPECT_FALSE (filter.getStages()[0].hasCoefficients);
+}
+
+TEST (AllpassProcessor, SineAtTheCutoffKeepsItsLevelAndTurnsHalfAPerStage)
+{
+    // -180 degrees per stage: one or three stages invert the sine, two or four give it back.
+    const double sampleRate = 48000.0;
+    const float cutoff = 0.5f;
+    const auto frequency = (double) qvl::cutoffToFrequency (cutoff);
+
+    for (int stages = 1; stages <= 4; ++stages)
+    {
+        AllpassSlot slot (0, 1, sampleRate);
+        slot.directors.set (slot.id ("Order"), (float) (stages - 1));
+        slot.directors.set (slot.id ("Cutoff"), cutoff);
+        Spaces spaces (1);
+        slot.parameters->update (spaces.get());
+
+        auto& filter = slot.objects[0].getFilter (0);
+        const auto sign = stages % 2 == 1 ? -1.0 : 1.0;
+        double worst = 0.0;
+
+        for (int i = 0; i < 48000; ++i)
+        {
+            const auto x = std::sin (2.0 * pi * frequency * i / sampleRate);
+            const auto y = (double) filter.process ((float) x);
+            if (i >= 24000)
+                worst = std::max (worst, std::abs (y - sign * x));
+        }
+
+        EXPECT_LT (worst, 1e-4) << stages;
+    }
+}
+
+TEST (AllpassProcessor, UpdateWritesExactlyTheInstancesAndVoicesInUse)
+{
+    AllpassSlot slot (0, 2, 48000.0);
+    slot.directors.set (slot.id ("Order"), 1.0f);
+    slot.directors.set (slot.id ("Cutoff"), 0.5f);
+
+    // Voice 1 sits further right in space 1, with a depth on VectorSpace1X: its own cutoff.
+    slot.directors.set (slot.id ("Cutoff") + "_VectorSpace1X", 0.25f);
+    Spaces spaces (3);
+    spaces.spaces[0].output.x[1] = 1.0f;
+    slot.parameters->update (spaces.get());
+
+    const auto expectedG = [] (float cutoff) { return std::tan (pi * qvl::cutoffToFrequency (cutoff) / 48000.0); };
+
+    for (int k = 0; k < 2; ++k)
+    {
+        for (int v = 0; v < 3; ++v)
+        {
+            const auto& filter = slot.objects[(size_t) k].getFilter (v);
+            ASSERT_EQ (filter.getNumStages(), 2);
+            for (const auto& stage : filter.getStages())
+                EXPECT_TRUE (relativelyNear (stage.g.getTargetValue(), expectedG (v == 1 ? 0.75f : 0.5f), 1e-9)) << k << " " << v;
+        }
+
+        // Voices above the voice count are not designed.
+        for (int v = 3; v < qvl::maxVoices; ++v)
+            EXPECT_FALSE (slot.objects[(size_t) k].getFilter (v).getStages()[0].hasCoefficients) << v;
+    }
+
+    // The object beyond instanceCount is untouched: no stages, no coefficients.
+    for (int v = 0; v < qvl::maxVoices; ++v)
+        EXPECT_EQ (slot.objects[2].getFilter (v).getNumStages(), 0);
+
+    // Only the voice values of this update were computed.
+    EXPECT_FLOAT_EQ (slot.parameters->cutoff.getVoiceValue (1), 0.75f);
+}
+
+TEST (AllpassProcessor, OrderChangeKeepsStatesAndNeverAllocates)
+{
+    AllpassSlot slot (0, 1, 48000.0);
+    slot.directors.set (slot.id ("Order"), 0.0f);
+    slot.directors.set (slot.id ("Cutoff"), 0.3f);
+    Spaces spaces (1);
+    slot.parameters->update (spaces.get());
+
+    auto& filter = slot.objects[0].getFilter (0);
+    for (int i = 0; i < 100; ++i)
+        filter.process (i % 3 == 0 ? 1.0f : -0.5f);
+
+    const auto first = filter.getStages()[0];
+    const auto* storage = filter.getStages().data();
+    EXPECT_GE (filter.getStages().capacity(), 4u);
+
+    slot.directors.set (slot.id ("Order"), 3.0f);
+    ASSERT_EQ (filter.getNumStages(), 4);
+    EXPECT_EQ (filter.getStages().data(), storage);
+    EXPECT_EQ (filter.getStages()[0].s1, first.s1);
+    EXPECT_EQ (filter.getStages()[0].s2, first.s2);
+
+    for (int i = 1; i < 4; ++i)
+    {
+        const auto& added = filter.getStages()[(size_t) i];
+        EXPECT_EQ (added.s1, 0.0);
+        EXPECT_EQ (added.s2, 0.0);
+        // The 5 ms glide from creation, and the first stage's coefficients already.
+        EXPECT_EQ (added.g.getRampLength(), 240);
+        EXPECT_EQ (added.g.getCurrentValue(), first.g.getCurrentValue());
+        EXPECT_EQ (added.r.getTargetValue(), first.r.getTargetValue());
+    }
+
+    slot.directors.set (slot.id ("Order"), 0.0f);
+    EXPECT_EQ (filter.getNumStages(), 1);
+    EXPECT_EQ (filter.getStages()[0].s1, first.s1);
+    slot.directors.set (slot.id ("Order"), 3.0f);
+    EXPECT_EQ (filter.getStages().data(), storage);
+}
+
+// Mended: new stages have the 5 ms glide from the start, so a host that prepares once
+// sounds like one that prepares twice.
+TEST (AllpassProcessor, PreparingOnceOrTwiceSoundsTheSame)
+{
+    const auto render = [] (int prepares) {
+        Directors directors;
+        AllpassProcessor object;
+        AllpassProcessor::Parameters parameters (0, directors.get());
+        parameters.setInstances (&object, 1);
+
+        for (int i = 0; i < prepares; ++i)
+        {
+            object.prepare (44100.0);
+            // The first host prepare comes before the first block's dispatch.
+            directors.set ("AllpassOrder0_Effect", 2.0f);
+        }
+
+        Spaces spaces (2);
+        qvl::VoiceBuffers buffers;
+        setUpVoices (buffers, 2, 256);
+        std::vector<float> output;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            // A cutoff that jumps every block: glides or steps are audible in the output.
+            directors.set ("AllpassCutoff0_Effect", block % 2 == 0 ? 0.2f : 0.8f);
+            parameters.update (spaces.get());
+            for (int v = 0; v < 2; ++v)
+                for (int i = 0; i < 256; ++i)
+                    buffers[v][i] = std::sin (0.05f * (float) (block * 256 + i));
+            object.process (buffers);
+            output.insert (output.end(), buffers[1], buffers[1] + 256);
+        }
+
+        return output;
+    };
+
+    const auto once = render (1);
+    const auto twice = render (2);
+    ASSERT_EQ (once.size(), twice.size());
+    for (size_t i = 0; i < once.size(); ++i)
+        ASSERT_EQ (once[i], twice[i]) << i;
+
+    // And the cutoff glides: the first stage is still moving 100 samples after a jump.
+    AllpassSlot slot (0, 1, 48000.0);
+    Spaces spaces (1);
+    slot.directors.set (slot.id ("Order"), 0.0f);
+    slot.directors.set (slot.id ("Cutoff"), 0.2f);
+    slot.parameters->update (spaces.get());
+    slot.directors.set (slot.id ("Cutoff"), 0.8f);
+    slot.parameters->update (spaces.get());
+    auto& filter = slot.objects[0].getFilter (0);
+    for (int i = 0; i < 100; ++i)
+        filter.process (0.0f);
+    EXPECT_TRUE (filter.getStages()[0].g.isSmoothing());
+}
+
+// Objects that come into use with a later prepare get the current Order at once.
+TEST (AllpassProcessor, ObjectsThatComeIntoUseLaterGetTheCurrentOrder)
+{
+    AllpassSlot slot (0, 1, 48000.0);
+    slot.directors.set (slot.id ("Order"), 2.0f);
+    EXPECT_EQ (slot.objects[1].getFilter (0).getNumStages(), 0);
+
+    slot.parameters->setInstances (slot.objects.data(), 2);
+    EXPECT_EQ (slot.objects[1].getFilter (0).getNumStages(), 3);
+
+    // The engine may also write the fields directly; update then brings them in line.
+    slot.parameters->instanceCount = 3;
+    Spaces spaces (1);
+    slot.parameters->update (spaces.get());
+    EXPECT_EQ (slot.objects[2].getFilter (0).getNumStages(), 3);
+    EXPECT_EQ (slot.objects[2].getFilter (1).getNumStages(), 0); // voice 1 is not in use
+}
+
+TEST (AllpassProcessor, OneVoiceUsesOnlyFilterZero)
+{
+    AllpassSlot slot (0, 1, 48000.0);
+    slot.directors.set (slot.id ("Order"), 0.0f);
+    slot.directors.set (slot.id ("Cutoff"), 0.5f);
+    Spaces spaces (1);
+    slot.parameters->update (spaces.get());
+
+    qvl::VoiceBuffers buffers;
+    setUpVoices (buffers, 1, 64);
+    std::fill (buffers[0], buffers[0] + 64, 0.5f);
+    slot.objects[0].process (buffers);
+
+    EXPECT_NE (slot.objects[0].getFilter (0).getStages()[0].s1, 0.0);
+    EXPECT_EQ (slot.objects[0].getFilter (1).getStages()[0].s1, 0.0);
+}

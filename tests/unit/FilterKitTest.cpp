@@ -1,0 +1,431 @@
+#include "EffectTestSupport.h"
+
+#include "dsp/FilterKit.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <complex>
+
+using namespace qvl::effecttest;
+using exl::dsp::ButterFilter;
+using exl::dsp::FilterStage;
+
+namespace
+{
+constexpr double q = 0.7071067690849304; // the float 0.70710677 widened
+constexpr double pi = 3.141592653589793;
+
+ButterFilter makeFilter (double sampleRate, int type, int sections)
+{
+    ButterFilter filter;
+    filter.setSampleRate (sampleRate);
+    filter.reserveSections (4);
+    filter.setType (type);
+    filter.setOrder (sections);
+    return filter;
+}
+
+struct Expected
+{
+    double b0, b1, b2, a1, a2, g, r, highPassMix, bandPassMix, lowPassMix;
+};
+
+void expectSection (const FilterStage& stage, const Expected& e)
+{
+    EXPECT_TRUE (relativelyNear (stage.b0, e.b0, 1e-7));
+    EXPECT_NEAR (stage.b1, e.b1, 1e-9 + 1e-7 * std::abs (e.b1));
+    EXPECT_TRUE (relativelyNear (stage.b2, e.b2, 1e-7));
+    EXPECT_DOUBLE_EQ (stage.a0, 1.0);
+    EXPECT_TRUE (relativelyNear (stage.a1, e.a1, 1e-7));
+    EXPECT_TRUE (relativelyNear (stage.a2, e.a2, 1e-7));
+    EXPECT_TRUE (relativelyNear (stage.g.getTargetValue(), e.g, 1e-7));
+    EXPECT_TRUE (relativelyNear (stage.r.getTargetValue(), e.r, 1e-7));
+    EXPECT_NEAR (stage.highPassMix.getTargetValue(), e.highPassMix, 1e-7);
+    EXPECT_NEAR (stage.bandPassMix.getTargetValue(), e.bandPassMix, 1e-7);
+    EXPECT_NEAR (stage.lowPassMix.getTargetValue(), e.lowPassMix, 1e-7);
+}
+
+std::complex<double> responseOf (const exl::dsp::Biquad& b, double frequency, double sampleRate)
+{
+    const auto z1 = std::exp (std::complex<double> (0.0, -2.0 * pi * frequency / sampleRate));
+    return (b.b0 + b.b1 * z1 + b.b2 * z1 * z1) / (1.0 + b.a1 * z1 + b.a2 * z1 * z1);
+}
+} // namespace
+
+// The published numbers at 48 kHz, 1000 Hz.
+TEST (FilterKit, DesignsMatchThePublishedNumbers)
+{
+    struct Case
+    {
+        const char* name;
+        int type;
+        Expected expected;
+    };
+
+    const Case cases[] = {
+        { "low pass", 0, { 0.00361100667, 0.00722201334, 0.00361100667, -1.67390111, 0.688345134, 0.0655434628, 1.41421361, 0, 0, 1 } },
+        { "high pass", 1, { 0.84056156, -1.68112312, 0.84056156, -1.67390111, 0.688345134, 0.0655434628, 1.41421361, 1, 0, 0 } },
+        { "band pass", 2, { 0.0847746288, 0, -0.0847746288, -1.81479098, 0.830450742, 0.0655434628, 0.709643415, 0, 1.41928683, 0 } },
+        { "band stop", 3, { 0.915225371, -1.81479098, 0.915225371, -1.81479098, 0.830450742, 0.0655434628, 0.709643415, 1, 0, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto filter = makeFilter (48000.0, c.type, 1);
+        filter.design (1000.0, q);
+        ASSERT_EQ (filter.getStages().size(), 1u);
+        expectSection (filter.getStages()[0], c.expected);
+    }
+}
+
+TEST (FilterKit, TwoSectionLowPassHasThePublishedDamping)
+{
+    auto filter = makeFilter (48000.0, 0, 2);
+    filter.design (1000.0, q);
+
+    const double expectedR[] = { 0.765366891, 1.09868412 };
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const auto& stage = filter.getStages()[i];
+        EXPECT_TRUE (relativelyNear (stage.g.getTargetValue(), 0.0655434628, 1e-7)) << i;
+        EXPECT_TRUE (relativelyNear (stage.r.getTargetValue(), expectedR[i], 1e-7)) << i;
+    }
+}
+
+TEST (FilterKit, BandEdges)
+{
+    struct Case
+    {
+        double frequency, lower, upper;
+    };
+    const Case cases[] = {
+        { 1000.0, 292.893, 1707.107 },
+        { 30.0, 20.0, 737.107 },      // lower edge clamped to 20 Hz
+        { 19900.0, 19000.0, 20000.0 }, // upper edge clamped to 20 kHz, lower to 19 kHz
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto edges = ButterFilter::bandEdges (c.frequency, q, 48000.0);
+        EXPECT_NEAR (edges.lower, c.lower, 1e-3) << c.frequency;
+        EXPECT_NEAR (edges.upper, c.upper, 1e-3) << c.frequency;
+    }
+
+    // Every edge stays below 0.45 fs, where the band would otherwise turn inside out.
+    const auto low = ButterFilter::bandEdges (20000.0, q, 22050.0);
+    EXPECT_DOUBLE_EQ (low.centre, 0.45 * 22050.0);
+    EXPECT_DOUBLE_EQ (low.upper, 0.45 * 22050.0);
+    EXPECT_LT (low.lower, low.upper);
+}
+
+// The 12 dB designs are JUCE's second-order low and high pass with Q = q^2 / sqrt 2: the
+// kit's section quality formula, kept as designed (about 9 dB down at the cutoff).
+TEST (FilterKit, TwelveDbDesignsMatchJuceWithQuarterQuality)
+{
+    using JuceCoefficients = juce::dsp::IIR::Coefficients<double>;
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        for (const auto frequency : { 20.0, 100.0, 1000.0, 5000.0, 15000.0 })
+        {
+            for (const auto type : { 0, 1 })
+            {
+                SCOPED_TRACE (juce::String (sampleRate) + " Hz, " + juce::String (frequency) + " Hz, type " + juce::String (type));
+
+                auto filter = makeFilter (sampleRate, type, 1);
+                filter.design (frequency, q);
+                const auto& stage = filter.getStages()[0];
+
+                const auto reference = type == 0 ? JuceCoefficients::makeLowPass (sampleRate, frequency, 0.35355339)
+                                                 : JuceCoefficients::makeHighPass (sampleRate, frequency, 0.35355339);
+                const auto* c = reference->getRawCoefficients(); // b0 b1 b2 a1 a2, normalised
+
+                EXPECT_TRUE (relativelyNear (stage.b0, c[0], 1e-6));
+                EXPECT_TRUE (relativelyNear (stage.b1, c[1], 1e-6));
+                EXPECT_TRUE (relativelyNear (stage.b2, c[2], 1e-6));
+                EXPECT_TRUE (relativelyNear (stage.a1, c[3], 1e-6));
+                EXPECT_TRUE (relativelyNear (stage.a2, c[4], 1e-6));
+
+                // The state-variable section has the biquad's impulse response.
+                juce::dsp::IIR::Filter<double> juceFilter (reference);
+                double worst = 0.0;
+                for (int i = 0; i < 4096; ++i)
+                {
+                    const auto x = i == 0 ? 1.0f : 0.0f;
+                    const auto ours = (double) filter.process (x);
+                    const auto theirs = juceFilter.processSample ((double) x);
+                    worst = std::max (worst, std::abs (ours - theirs));
+                }
+                EXPECT_LT (worst, 1e-6);
+
+                // |H| at the nominal cutoff is the section's Q: 0.3536, about -9.03 dB.
+                const auto gainAtCutoff = std::abs (responseOf (stage.getBiquad(), frequency, sampleRate));
+                EXPECT_NEAR (juce::Decibels::gainToDecibels (gainAtCutoff), -9.0309, 0.01);
+            }
+        }
+    }
+}
+
+TEST (FilterKit, BandDesignsHaveUnityPassAndNotchAtTheCentre)
+{
+    for (const auto sampleRate : testSampleRates)
+    {
+        for (const auto frequency : { 100.0, 1000.0, 5000.0 })
+        {
+            for (const auto sections : { 1, 2 })
+            {
+                auto bandPass = makeFilter (sampleRate, 2, sections);
+                auto bandStop = makeFilter (sampleRate, 3, sections);
+                bandPass.design (frequency, q);
+                bandStop.design (frequency, q);
+
+                for (int i = 0; i < sections; ++i)
+                {
+                    const auto& pass = bandPass.getStages()[(size_t) i];
+                    const auto& stop = bandStop.getStages()[(size_t) i];
+                    EXPECT_NEAR (std::abs (responseOf (pass.getBiquad(), frequency, sampleRate)), 1.0, 1e-9);
+                    EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), frequency, sampleRate)), 0.0, 1e-9);
+                    EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), 0.0, sampleRate)), 1.0, 1e-9);
+                    // Stable: both poles inside the unit circle.
+                    EXPECT_LT (pass.a2, 1.0);
+                    EXPECT_LT (std::abs (pass.a1), 1.0 + pass.a2);
+                }
+            }
+        }
+    }
+}
+
+TEST (FilterKit, PrototypePoles)
+{
+    auto filter = makeFilter (48000.0, 0, 2);
+
+    // N = 2: phi = (2k + 1) pi / 4.
+    EXPECT_NEAR (filter.getPole (1, q).real(), std::cos (3.0 * pi / 4.0), 1e-15);
+    EXPECT_NEAR (filter.getPole (2, q).imag(), std::sin (5.0 * pi / 4.0), 1e-15);
+
+    // M = 4: poles k and M - k + 1 are a conjugate pair.
+    const auto [p1, p2] = filter.getPolePair (1);
+    EXPECT_NEAR (p1.real(), p2.real(), 1e-15);
+    EXPECT_NEAR (p1.imag(), -p2.imag(), 1e-15);
+    EXPECT_EQ (filter.getGain(), 1.0f);
+}
+
+TEST (FilterKit, RampReachesANewTargetInFiveMilliseconds)
+{
+    auto filter = makeFilter (48000.0, 0, 1);
+    filter.design (1000.0, q);
+
+    const auto& stage = filter.getStages()[0];
+    EXPECT_EQ (stage.g.getRampLength(), 240);
+    // First coefficients are taken at once.
+    EXPECT_FALSE (stage.g.isSmoothing());
+    EXPECT_DOUBLE_EQ (stage.g.getCurrentValue(), stage.g.getTargetValue());
+
+    filter.design (2000.0, q);
+    const auto target = stage.g.getTargetValue();
+    EXPECT_TRUE (relativelyNear (target, std::tan (pi * 2000.0 / 48000.0), 1e-14));
+
+    for (int i = 0; i < 239; ++i)
+        filter.process (0.0f);
+    EXPECT_TRUE (stage.g.isSmoothing());
+    EXPECT_NE (stage.g.getCurrentValue(), target);
+
+    filter.process (0.0f);
+    EXPECT_FALSE (stage.g.isSmoothing());
+    EXPECT_EQ (stage.g.getCurrentValue(), target);
+
+    EXPECT_EQ (makeFilter (44100.0, 0, 1).getStages()[0].g.getRampLength(), 220);
+}
+
+TEST (FilterKit, RampIgnoresATargetWithinRounding)
+{
+    exl::dsp::CoefficientRamp ramp;
+    ramp.reset (10);
+    ramp.setCurrentAndTargetValue (0.0);
+    ramp.setTargetValue (1.0);
+    ramp.getNextValue();
+    ramp.getNextValue();
+    ASSERT_EQ (ramp.getCountdown(), 8);
+
+    ramp.setTargetValue (1.0 + 1e-16);
+    EXPECT_EQ (ramp.getCountdown(), 8);
+    ramp.setTargetValue (1.0 + 1e-9);
+    EXPECT_EQ (ramp.getCountdown(), 10);
+
+    // A redesign that lands on the same coefficients leaves a running glide alone.
+    auto filter = makeFilter (48000.0, 0, 1);
+    filter.design (1000.0, q);
+    filter.design (3000.0, q);
+    for (int i = 0; i < 100; ++i)
+        filter.process (0.0f);
+    auto& stage = filter.getStages()[0];
+    const auto countdown = stage.g.getCountdown();
+    EXPECT_TRUE (stage.setCoefficients (stage.getBiquad()));
+    EXPECT_EQ (stage.g.getCountdown(), countdown);
+}
+
+TEST (FilterKit, UnknownTypeIsLowPass)
+{
+    auto seven = makeFilter (48000.0, 7, 1);
+    auto zero = makeFilter (48000.0, 0, 1);
+    seven.design (1234.0, q);
+    zero.design (1234.0, q);
+
+    EXPECT_EQ (seven.getType(), 0);
+    EXPECT_EQ (seven.getStages()[0].b0, zero.getStages()[0].b0);
+    EXPECT_EQ (seven.getStages()[0].a1, zero.getStages()[0].a1);
+}
+
+TEST (FilterKit, DesignFrequencyIsLimitedToFortyFivePercentOfTheRate)
+{
+    struct Case
+    {
+        double sampleRate, frequency, designed;
+    };
+    const Case cases[] = {
+        { 22050.0, 20000.0, 0.45 * 22050.0 },
+        { 32000.0, 20000.0, 0.45 * 32000.0 },
+        { 40000.0, 20000.0, 0.45 * 40000.0 },
+        { 44100.0, 20000.0, 0.45 * 44100.0 },
+        { 48000.0, 20000.0, 20000.0 },
+        { 96000.0, 20000.0, 20000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto filter = makeFilter (c.sampleRate, 0, 2);
+        filter.design (c.frequency, q);
+        for (const auto& stage : filter.getStages())
+        {
+            EXPECT_TRUE (relativelyNear (stage.g.getTargetValue(), std::tan (pi * c.designed / c.sampleRate), 1e-13)) << c.sampleRate;
+            EXPECT_TRUE (std::isfinite (stage.r.getTargetValue()));
+        }
+    }
+
+    EXPECT_EQ (exl::dsp::limitDesignFrequency (std::nan (""), 48000.0), 0.0);
+    EXPECT_EQ (exl::dsp::limitDesignFrequency (-5.0, 48000.0), 0.0);
+}
+
+TEST (FilterKit, NonFiniteDesignKeepsThePreviousTargets)
+{
+    for (const auto type : { 0, 1, 2, 3 })
+    {
+        auto filter = makeFilter (48000.0, type, 2);
+        filter.design (1000.0, q);
+
+        std::vector<FilterStage> before (filter.getStages());
+
+        filter.design (std::nan (""), q); // frequency 0: singular design
+        if (type < 2)
+            filter.design (1000.0, 0.0); // q 0: infinite damping term
+        filter.setSampleRate (0.0);      // no rate: 0 / 0
+        filter.design (1000.0, q);
+
+        for (size_t i = 0; i < before.size(); ++i)
+        {
+            const auto& stage = filter.getStages()[i];
+            EXPECT_EQ (stage.g.getTargetValue(), before[i].g.getTargetValue()) << type;
+            EXPECT_EQ (stage.r.getTargetValue(), before[i].r.getTargetValue()) << type;
+            EXPECT_EQ (stage.lowPassMix.getTargetValue(), before[i].lowPassMix.getTargetValue()) << type;
+            EXPECT_EQ (stage.b0, before[i].b0) << type;
+        }
+    }
+
+    FilterStage stage;
+    EXPECT_FALSE (stage.setCoefficients ({ 1.0, 0.0, 0.0, 1.0, std::nan (""), 0.0 }));
+    EXPECT_FALSE (stage.hasCoefficients);
+}
+
+TEST (FilterKit, NonFiniteStateIsReset)
+{
+    auto filter = makeFilter (48000.0, 0, 2);
+    filter.design (1000.0, q);
+
+    for (int i = 0; i < 10; ++i)
+        filter.process (0.5f);
+
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        // The first section, which the bad sample reaches, is reset and passes on 0; the
+        // second carries on from its own finite state.
+        EXPECT_TRUE (std::isfinite (filter.process (bad)));
+        const auto& first = filter.getStages()[0];
+        EXPECT_EQ (first.s1, 0.0);
+        EXPECT_EQ (first.s2, 0.0);
+        EXPECT_EQ (first.output, 0.0);
+    }
+
+    // And the filter works on afterwards.
+    float y = 0.0f;
+    for (int i = 0; i < 48000; ++i)
+        y = filter.process (1.0f);
+    EXPECT_NEAR (y, 1.0f, 1e-3f);
+}
+
+TEST (FilterKit, OrderChangesKeepTheFirstSectionAndNeverReallocate)
+{
+    auto filter = makeFilter (48000.0, 0, 1);
+    filter.design (1000.0, q);
+
+    for (int i = 0; i < 64; ++i)
+        filter.process (i % 2 == 0 ? 1.0f : -0.3f);
+
+    const auto s1 = filter.getStages()[0].s1;
+    const auto s2 = filter.getStages()[0].s2;
+    const auto* storage = filter.getStages().data();
+
+    filter.setOrder (2);
+    ASSERT_EQ (filter.getOrder(), 2);
+    EXPECT_EQ (filter.getStages().data(), storage); // within the reserved room
+    EXPECT_EQ (filter.getStages()[0].s1, s1);
+    EXPECT_EQ (filter.getStages()[0].s2, s2);
+
+    // The new section: zero state, the 5 ms glide of the current rate, first targets at once.
+    const auto& added = filter.getStages()[1];
+    EXPECT_EQ (added.s1, 0.0);
+    EXPECT_EQ (added.g.getRampLength(), 240);
+    filter.design (1000.0, q);
+    EXPECT_FALSE (filter.getStages()[1].g.isSmoothing());
+    EXPECT_TRUE (relativelyNear (filter.getStages()[1].g.getCurrentValue(), std::tan (pi * 1000.0 / 48000.0), 1e-14));
+
+    filter.setOrder (1);
+    EXPECT_EQ (filter.getOrder(), 1);
+    EXPECT_EQ (filter.getStages()[0].s1, s1);
+    EXPECT_EQ (filter.getStages().data(), storage);
+}
+
+TEST (FilterKit, ResetClearsStatesAndKeepsGlides)
+{
+    auto filter = makeFilter (48000.0, 0, 1);
+    filter.design (1000.0, q);
+    filter.design (2000.0, q);
+    filter.process (1.0f);
+
+    const auto countdown = filter.getStages()[0].g.getCountdown();
+    filter.reset();
+
+    const auto& stage = filter.getStages()[0];
+    EXPECT_EQ (stage.s1, 0.0);
+    EXPECT_EQ (stage.s2, 0.0);
+    EXPECT_EQ (stage.output, 0.0);
+    EXPECT_EQ (stage.b0, 0.0);
+    EXPECT_EQ (stage.g.getCountdown(), countdown);
+}
+
+TEST (FilterKit, CascadeWithoutSectionsPassesThrough)
+{
+    auto filter = makeFilter (48000.0, 0, 0);
+    filter.design (1000.0, q);
+    EXPECT_EQ (filter.process (0.25f), 0.25f);
+}
+
+TEST (FilterKit, NewProcessorIsAFortyEightKilohertzLowPassOfOneSection)
+{
+    exl::dsp::StateVariableFilterProcessor<ButterFilter> processor;
+    const auto& filter = processor.getFilter();
+    EXPECT_EQ (filter.getSampleRate(), 48000.0);
+    EXPECT_EQ (filter.getOrder(), 1);
+    EXPECT_EQ (filter.getType(), 0);
+    EXPECT_GE (filter.getStages().capacity(), 2u);
+}
