@@ -1,8 +1,10 @@
 #include "plugin/clap/ClapAbi.h"
 #include "plugin/clap/ClapProcessorWrapper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
@@ -50,9 +52,12 @@ const clap_plugin_t* CLAP_ABI createPlugin (const clap_plugin_factory_t*, const 
 {
     if (pluginId == nullptr || std::strcmp (pluginId, descriptor.id) != 0)
     {
-        std::printf ("Quorvel: warning: no plug-in with id \"%s\" here, only \"%s\"\n",
-                     pluginId != nullptr ? pluginId : "(null)",
-                     descriptor.id);
+        // One line whatever the host passed: control characters in the id are masked.
+        std::string shown (pluginId != nullptr ? pluginId : "(null)");
+        shown = shown.substr (0, 200);
+        std::replace_if (shown.begin(), shown.end(), [] (char c) { return (unsigned char) c < 0x20; }, '?');
+
+        std::printf ("Quorvel: warning: no plug-in with id \"%s\" here, only \"%s\"\n", shown.c_str(), descriptor.id);
         std::fflush (stdout);
         return nullptr;
     }

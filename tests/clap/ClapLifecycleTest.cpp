@@ -164,7 +164,7 @@ TEST (ClapLifecycle, WalksFromEntryInitToDeinit)
     EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "stereo" }));
 
     // Unknown ids, also the right one with text after it: no plug-in and one warning line each.
-    for (const auto* id : { "com.zuvoaudio.quorvel2", "com.zuvoaudio", "" })
+    for (const auto* id : { "com.zuvoaudio.quorvel2", "com.zuvoaudio", "", "com.zuvoaudio.quorvel\nsecond line" })
     {
         const clap_plugin_t* made = nullptr;
         const auto printed = captureStandardOutput ([&] { made = factory->create_plugin (factory, host.get(), id); });
