@@ -393,7 +393,8 @@ clap_process_status ClapProcessorWrapper::process (const clap_process_t& block)
 
     playHead.update (block.transport);
 
-    if (block.audio_outputs_count > 0 && block.audio_outputs == nullptr)
+    // Not activated: nothing is prepared to process into.
+    if (maximumChunkLength == 0 || (block.audio_outputs_count > 0 && block.audio_outputs == nullptr))
         return CLAP_PROCESS_ERROR;
 
     // Only 32-bit buffers are offered, so only 32-bit buffers are taken.
