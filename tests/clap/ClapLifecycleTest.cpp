@@ -290,3 +290,35 @@ TEST (ClapLifecycle, WalksFromEntryInitToDeinit)
 
     module.reset();
 }
+
+TEST (ClapLifecycle, WritesNothingToStandardOutputOnTheWayThroughALife)
+{
+    ClapModule module;
+    ClapTestHost host;
+
+    const auto printed = captureStandardOutput ([&]
+    {
+        ClapInstance instance (module, host);
+        const auto& plugin = *instance;
+
+        if (plugin.activate (&plugin, 48000.0, 1, 256) && plugin.start_processing (&plugin))
+        {
+            ClapStereoBlock block (256);
+            ClapInputEvents in;
+            ClapOutputEvents out;
+            for (const auto frames : { 256u, 17u, 1u })
+                plugin.process (&plugin, &block.prepare (frames, false, nullptr, in.get(), out.get()));
+
+            plugin.stop_processing (&plugin);
+            plugin.deactivate (&plugin);
+        }
+
+        ClapChunkedOutputStream saved (4096);
+        instance.state().save (&plugin, saved.get());
+        ClapChunkedInputStream loaded (saved.getBytes(), 4096);
+        instance.state().load (&plugin, loaded.get());
+        host.runMainLoop (plugin, 3);
+    });
+
+    EXPECT_EQ (printed, "");
+}
