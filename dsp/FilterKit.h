@@ -58,9 +58,9 @@ struct StateVariableCoefficients
 // floor(0.005 x fs) steps: the 5 ms glide; 0 for a rate that is not positive or not finite.
 int rampLengthForSampleRate (double sampleRate) noexcept;
 
-// Designs keep their frequency within 0 .. 0.45 fs (NaN gives 0): above that the bilinear
+// Designs keep their frequency within 0 .. 0.46 fs (NaN gives 0): above that the bilinear
 // transform's tangent approaches or passes its pole and the section turns unstable.
-constexpr double maxDesignFrequencyRatio = 0.45;
+constexpr double maxDesignFrequencyRatio = 0.46;
 double limitDesignFrequency (double frequency, double sampleRate) noexcept;
 
 // One second-order section.

@@ -6,8 +6,8 @@
 
 namespace qvl
 {
-// Collects the specifications that modules declare while the processor is built.
-// Deques keep every handle valid however many specifications follow.
+// Collects what modules declare about their parameters while the processor is built.
+// Deques keep every handle valid however many declarations follow.
 struct ParameterDirector
 {
     std::deque<exl::FloatParameterSpec> floats;

@@ -58,7 +58,7 @@ struct ChoiceParameterSpec
     int versionHint = 1;
 };
 
-// What an addition to a director returns: the stored specification, through which the
+// What an addition to a director returns: the stored declaration, through which the
 // module fills in the rest. It stays valid for the director's whole life.
 template <typename Spec>
 using ParameterHandle = Spec&;

@@ -1,6 +1,7 @@
 #include "processor/QuorvelAudioProcessor.h"
 
 #include "QuorvelResources.h"
+#include "dsp/ModulatorChunkUpdate.h"
 #include "dsp/SafeMath.h"
 #include "parameters/ParameterCreationHandler.h"
 #include "parameters/ParameterTextFunctions.h"
@@ -29,6 +30,8 @@ QuorvelAudioProcessor::QuorvelAudioProcessor()
     bypass.name = "Bypass";
     bypass.valueCallback = [this] (float value) { bypassed = qvl::isSwitchOn (value); };
 
+    seedLfos (1);
+
     exl::ParameterCreationHandler (*this).createAll (parameterDirector);
     exl::PrivateParameterCreationHandler (*this).createAll (privateParameterDirector);
 
@@ -55,19 +58,34 @@ juce::AudioProcessorEditor* QuorvelAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+void QuorvelAudioProcessor::seedLfos (int64_t seed) noexcept
+{
+    // Each LFO draws its start phases from its own generator, never shared with another thread.
+    for (size_t n = 0; n < lfos.size(); ++n)
+        lfos[n].seed (seed * 1000 + (int64_t) n);
+}
+
 void QuorvelAudioProcessor::setVoiceCount (float value)
 {
     const auto count = qvl::roundToIndex (value, 1, qvl::maxVoices);
     engine.setVoiceCount (count);
 
-    for (auto& space : vectorSpaces)
-        space.voiceCount = (uint64_t) count;
+    for (size_t v = 0; v < vectorSpaces.size(); ++v)
+    {
+        vectorSpaces[v].voiceCount = (uint64_t) count;
+        vectorSpaceControllers[v].layoutVoices();
+    }
 }
 
 void QuorvelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
     sampleRate = newSampleRate;
     chunkLengthMs = 10000.0;
+
+    for (auto& lfo : lfos)
+        lfo.sampleRate = sampleRate;
+
+    outputLimiter->prepare (sampleRate);
 
     const auto maximumBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
     engine.prepare (getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
@@ -82,64 +100,73 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     dispatchParameterValues();
 
     const auto numSamples = buffer.getNumSamples();
-    const auto numChannels = std::min (buffer.getNumChannels(), qvl::maxChannels);
 
-    // Output channels that have no input carry whatever the host left there.
+    // Output channels without an input carry whatever the host left in them.
     for (auto ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
 
+    // Before the first prepare there is no sample rate to work with: pass the audio through.
     if (bypassed || ! prepared)
         return;
 
-    float monoValues[qvl::numMonoModulators] {};
-
-    // Host tempo and position; a value that is not finite or not positive counts as absent.
     double beatsPerSample = 0.0;
     double position = 0.0;
+
     if (auto* hostPlayHead = getPlayHead())
     {
         if (const auto info = hostPlayHead->getPosition())
         {
+            // A tempo or position that is not finite and positive counts as absent.
             auto bpm = info->getBpm().orFallback (120.0);
-            if (! std::isfinite (bpm) || bpm <= 0.0)
+            if (! (std::isfinite (bpm) && bpm > 0.0))
                 bpm = 120.0;
+
             beatsPerSample = bpm / (sampleRate * 60.0);
             beatPosition += numSamples * beatsPerSample;
             if (! std::isfinite (beatPosition))
                 beatPosition = 0.0;
 
             const auto ppq = info->getPpqPosition();
-            position = (ppq.hasValue() && std::isfinite (*ppq)) ? *ppq : beatPosition;
+            position = (ppq.hasValue() && std::isfinite (*ppq) && *ppq > 0.0) ? *ppq : beatPosition;
         }
     }
 
     const auto chunkLength = (int) (chunkLengthMs / 1000.0 * sampleRate);
+    const auto numChannels = std::min (buffer.getNumChannels(), qvl::maxChannels);
+    auto& voices = engine.getVoiceBuffers();
+    float monoValues[qvl::numMonoModulators] {};
 
     for (int chunkStart = 0; chunkStart < numSamples;)
     {
         const auto chunkEnd = chunkLength <= 0 ? numSamples : std::min (numSamples, chunkStart + chunkLength);
         const auto length = chunkEnd - chunkStart;
+        const auto chunkPosition = position;
         position += length * beatsPerSample;
 
-        for (auto& space : vectorSpaces)
-            space.update();
+        qvl::updateModulatorsForChunk (macros, lfos, lfoControllers, length, chunkPosition, monoValues);
 
-        const auto voiceCount = engine.getVoiceBuffers().getNumVoices();
+        for (size_t v = 0; v < vectorSpaces.size(); ++v)
+        {
+            vectorSpaceControllers[v].updateTransforms (monoValues);
+            vectorSpaces[v].update();
+        }
+
+        const auto voiceCount = (int) vectorSpaces[0].voiceCount;
         for (int slot = 0; slot < qvl::numSlots; ++slot)
             engine.updateSlot (slot, vectorSpaces.data(), voiceCount);
+
+        const auto mix = engine.getMix();
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* samples = buffer.getWritePointer (ch, chunkStart);
-            auto& voices = engine.getVoiceBuffers();
             voices.fill (samples, length);
             workingVoices.copyFrom (voices);
 
             for (int slot = 0; slot < qvl::numSlots; ++slot)
                 engine.processSlot (slot, ch, workingVoices);
 
-            const auto mix = engine.getMix();
-            const auto n = workingVoices.getNumVoices();
+            const auto n = workingVoices.size();
             const auto scale = n > 0 ? 1.0f / (float) n : 0.0f;
 
             for (int i = 0; i < length; ++i)
@@ -153,6 +180,9 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         chunkStart = chunkEnd;
     }
+
+    if (buffer.getNumChannels() == 2)
+        outputLimiter->process (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
 
     if (openEditorCount.load() > 0)
         publishValues (monoValues);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "dsp/LfoModulatorController.h"
+#include "dsp/MacroModulator.h"
 #include "dsp/ModulatorIds.h"
+#include "dsp/VectorSpaceController.h"
 #include "dsp/VectorSpaceProcessor.h"
 #include "parameters/ParameterDirector.h"
+#include "processor/OutputLimiter.h"
 #include "processor/PluginProcessor.h"
 #include "processor/QuorvelProcessor.h"
 
@@ -53,12 +57,20 @@ public:
 
     std::unique_ptr<qvl::PresetSystem>& getPresetSystemSlot() noexcept { return presetSystem; }
     qvl::QuorvelProcessor& getEngine() noexcept { return engine; }
-    const std::array<qvl::VectorSpaceProcessor, 3>& getVectorSpaces() const noexcept { return vectorSpaces; }
+    const std::array<qvl::VectorSpaceProcessor, qvl::numVectorSpaces>& getVectorSpaces() const noexcept { return vectorSpaces; }
+    const std::array<qvl::LfoModulator, qvl::numLfos>& getLfos() const noexcept { return lfos; }
+    // Restarts every LFO's start-phase generator; tests use it for repeatable renders.
+    void seedLfos (int64_t seed) noexcept;
     double getBeatPosition() const noexcept { return beatPosition; }
 
     static const char* getStarterPreset (int& sizeInBytes);
 
 private:
+    qvl::LfoModulatorController makeLfoController (int n)
+    {
+        return { directors, qvl::LfoModulatorController::makeParameterIds (n), lfos[(size_t) n - 1] };
+    }
+
     void setVoiceCount (float value);
     void publishValues (const float (&monoValues)[qvl::numMonoModulators]);
 
@@ -70,10 +82,22 @@ private:
     double sampleRate = 0.0;
     double beatPosition = 0.0;
     double chunkLengthMs = 0.0;
-    std::array<qvl::VectorSpaceProcessor, 3> vectorSpaces {};
+    std::array<qvl::MacroModulator, qvl::numMacros> macros { qvl::MacroModulator { directors, 1 },
+                                                             qvl::MacroModulator { directors, 2 },
+                                                             qvl::MacroModulator { directors, 3 },
+                                                             qvl::MacroModulator { directors, 4 } };
+    std::array<qvl::LfoModulator, qvl::numLfos> lfos {};
+    std::array<qvl::LfoModulatorController, qvl::numLfos> lfoControllers { makeLfoController (1), makeLfoController (2),
+                                                                          makeLfoController (3), makeLfoController (4),
+                                                                          makeLfoController (5), makeLfoController (6) };
+    std::array<qvl::VectorSpaceProcessor, qvl::numVectorSpaces> vectorSpaces {};
+    std::array<qvl::VectorSpaceController, qvl::numVectorSpaces> vectorSpaceControllers { qvl::VectorSpaceController { directors, 1, vectorSpaces[0] },
+                                                                                          qvl::VectorSpaceController { directors, 2, vectorSpaces[1] },
+                                                                                          qvl::VectorSpaceController { directors, 3, vectorSpaces[2] } };
     std::array<std::atomic<float>, qvl::numMonoModulators> publishedMonoValues {};
     std::array<std::array<std::atomic<float>, qvl::maxVoices>, qvl::numPolyModulators> publishedBaseValues {};
     std::array<std::array<std::atomic<float>, qvl::maxVoices>, qvl::numPolyModulators> publishedValues {};
+    std::unique_ptr<qvl::OutputLimiter> outputLimiter = std::make_unique<qvl::OutputLimiter>();
     qvl::QuorvelProcessor engine;
     qvl::VoiceBuffers workingVoices;
     bool prepared = false;

@@ -1,13 +1,25 @@
 #include "processor/QuorvelProcessor.h"
 
 #include "dsp/SafeMath.h"
+#include "dsp/VectorSpaceProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 #include "processor/ProcessorIdentifiers.h"
 
 namespace qvl
 {
 QuorvelProcessor::QuorvelProcessor (ParameterDirectors directors)
+    : allpassParameters (directors),
+      balanceParameters (directors),
+      delayParameters (directors),
+      diffuserParameters (directors),
+      distortionParameters (directors),
+      filterParameters (directors)
 {
+    for (auto& slot : balanceProcessors)
+        for (size_t c = 0; c < slot.size(); ++c)
+            slot[c].setChannel ((uint32_t) c);
+
+    // Declared after every effect's parameters: that fixes their place in the host's order.
     const auto choices = getProcessorTypeChoices();
     const juce::Identifier* typeIds[] = { &identifiers::processorType1, &identifiers::processorType2, &identifiers::processorType3 };
     const int typeDefaults[] = { (int) ProcessorType::Delay, (int) ProcessorType::Distortion, (int) ProcessorType::Filter };
@@ -30,23 +42,71 @@ juce::StringArray QuorvelProcessor::getProcessorTypeChoices()
     return makeChoiceTexts ({ "None", "Allpass", "Balance", "Delay", "Diffuser", "Distortion", "Filter" });
 }
 
-void QuorvelProcessor::prepare (int numChannels, double, int blockSize)
+template <typename Visitor>
+void QuorvelProcessor::forEachType (Visitor&& visitor)
 {
+    visitor (allpassProcessors, allpassParameters);
+    visitor (balanceProcessors, balanceParameters);
+    visitor (delayProcessors, delayParameters);
+    visitor (diffuserProcessors, diffuserParameters);
+    visitor (distortionProcessors, distortionParameters);
+    visitor (filterProcessors, filterParameters);
+}
+
+void QuorvelProcessor::prepare (int numChannels, double sampleRate, int blockSize)
+{
+    // Channels beyond the objects' capacity pass through the slots unchanged.
     instanceCount = std::clamp (numChannels, 0, maxChannels);
+
+    forEachType ([&] (auto& objects, auto& parameters) {
+        for (size_t s = 0; s < (size_t) numSlots; ++s)
+        {
+            parameters.slots[s].setInstances (objects[s].data(), instanceCount);
+
+            for (auto& object : objects[s])
+                object.prepare (sampleRate);
+        }
+    });
+
     voiceBuffers.reserve (blockSize);
     voiceBuffers.setLength (blockSize);
 }
 
-void QuorvelProcessor::setVoiceCount (int numVoices) noexcept
+void QuorvelProcessor::updateSlot (int slot, const VectorSpaceProcessor spaces[3], int voiceCount) noexcept
 {
-    voiceBuffers.setNumVoices (numVoices);
+    const auto s = (size_t) slot;
+
+    switch ((ProcessorType) slotTypes[s])
+    {
+        case ProcessorType::Allpass: allpassParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::Balance: balanceParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::Delay: delayParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::Diffuser: diffuserParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::Distortion: distortionParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::Filter: filterParameters.slots[s].update (spaces, voiceCount); break;
+        case ProcessorType::None:
+        default: break;
+    }
 }
 
-void QuorvelProcessor::updateSlot (int, const VectorSpaceProcessor[3], int) noexcept
+void QuorvelProcessor::processSlot (int slot, int channel, VoiceBuffers& voices) noexcept
 {
-}
+    if (channel < 0 || channel >= instanceCount)
+        return;
 
-void QuorvelProcessor::processSlot (int, int, VoiceBuffers&) noexcept
-{
+    const auto s = (size_t) slot;
+    const auto c = (size_t) channel;
+
+    switch ((ProcessorType) slotTypes[s])
+    {
+        case ProcessorType::Allpass: allpassProcessors[s][c].process (voices); break;
+        case ProcessorType::Balance: balanceProcessors[s][c].process (voices); break;
+        case ProcessorType::Delay: delayProcessors[s][c].process (voices); break;
+        case ProcessorType::Diffuser: diffuserProcessors[s][c].process (voices); break;
+        case ProcessorType::Distortion: distortionProcessors[s][c].process (voices); break;
+        case ProcessorType::Filter: filterProcessors[s][c].process (voices); break;
+        case ProcessorType::None:
+        default: break;
+    }
 }
 } // namespace qvl

@@ -73,7 +73,7 @@ TEST (AllpassProcessor, DeclaresCutoffThenOrder)
     }
 }
 
-// Mended: the index rounds to the nearest, so a saved "2 Stage" (0.333333 x 3) stays 2 stages.
+// the index rounds to the nearest, so a saved "2 Stage" (0.333333 x 3) stays 2 stages.
 TEST (AllpassProcessor, OrderRoundsToTheNearestIndex)
 {
     const std::pair<float, int> cases[] = {
@@ -106,7 +106,7 @@ TEST (AllpassProcessor, StageMatchesJuceAllpass)
             slot.parameters->update (spaces.get());
 
             const auto frequency = (double) qvl::cutoffToFrequency (cutoff);
-            if (frequency > 0.45 * sampleRate)
+            if (frequency > exl::dsp::maxDesignFrequencyRatio * sampleRate)
                 continue; // limited: DesignFrequencyIsLimited covers it
 
             auto& filter = slot.objects[0].getFilter (0);
@@ -157,7 +157,7 @@ TEST (AllpassProcessor, CutoffMapsTwentyHertzToTwentyKilohertz)
     }
 }
 
-// Mended: the design frequency stays at or below 0.45 fs, so the 20 kHz default is stable
+// The design frequency stays below Nyquist, so the 20 kHz default is stable
 // at every rate (before, 22.05 to 40 kHz gave negative or infinite tangents).
 TEST (AllpassProcessor, DesignFrequencyIsLimited)
 {
@@ -169,7 +169,7 @@ TEST (AllpassProcessor, DesignFrequencyIsLimited)
         Spaces spaces (1);
         slot.parameters->update (spaces.get());
 
-        const auto expected = std::min (20000.0, 0.45 * sampleRate);
+        const auto expected = std::min (20000.0, exl::dsp::maxDesignFrequencyRatio * sampleRate);
         const auto g = gOf (slot.objects[0].getFilter (0));
         EXPECT_GT (g, 0.0) << sampleRate;
         EXPECT_TRUE (relativelyNear (g, std::tan (pi * expected / sampleRate), 1e-9)) << sampleRate;
@@ -291,7 +291,7 @@ TEST (AllpassProcessor, OrderChangeKeepsStatesAndNeverAllocates)
     EXPECT_EQ (filter.getStages().data(), storage);
 }
 
-// Mended: new stages have the 5 ms glide from the start, so a host that prepares once
+// new stages have the 5 ms glide from the start, so a host that prepares once
 // sounds like one that prepares twice.
 TEST (AllpassProcessor, PreparingOnceOrTwiceSoundsTheSame)
 {

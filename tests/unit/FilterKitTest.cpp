@@ -112,10 +112,10 @@ TEST (FilterKit, BandEdges)
         EXPECT_NEAR (edges.upper, c.upper, 1e-3) << c.frequency;
     }
 
-    // Every edge stays below 0.45 fs, where the band would otherwise turn inside out.
+    // Every edge stays below the design limit, where the band would otherwise turn inside out.
     const auto low = ButterFilter::bandEdges (20000.0, q, 22050.0);
-    EXPECT_DOUBLE_EQ (low.centre, 0.45 * 22050.0);
-    EXPECT_DOUBLE_EQ (low.upper, 0.45 * 22050.0);
+    EXPECT_DOUBLE_EQ (low.centre, exl::dsp::maxDesignFrequencyRatio * 22050.0);
+    EXPECT_DOUBLE_EQ (low.upper, exl::dsp::maxDesignFrequencyRatio * 22050.0);
     EXPECT_LT (low.lower, low.upper);
 }
 
@@ -277,17 +277,17 @@ TEST (FilterKit, UnknownTypeIsLowPass)
     EXPECT_EQ (seven.getStages()[0].a1, zero.getStages()[0].a1);
 }
 
-TEST (FilterKit, DesignFrequencyIsLimitedToFortyFivePercentOfTheRate)
+TEST (FilterKit, DesignFrequencyStaysBelowNyquist)
 {
     struct Case
     {
         double sampleRate, frequency, designed;
     };
     const Case cases[] = {
-        { 22050.0, 20000.0, 0.45 * 22050.0 },
-        { 32000.0, 20000.0, 0.45 * 32000.0 },
-        { 40000.0, 20000.0, 0.45 * 40000.0 },
-        { 44100.0, 20000.0, 0.45 * 44100.0 },
+        { 22050.0, 20000.0, exl::dsp::maxDesignFrequencyRatio * 22050.0 },
+        { 32000.0, 20000.0, exl::dsp::maxDesignFrequencyRatio * 32000.0 },
+        { 40000.0, 20000.0, exl::dsp::maxDesignFrequencyRatio * 40000.0 },
+        { 44100.0, 20000.0, 20000.0 },
         { 48000.0, 20000.0, 20000.0 },
         { 96000.0, 20000.0, 20000.0 },
     };

@@ -36,7 +36,7 @@ Spec* findSpec (std::deque<Spec>& specs, const juce::String& identifier)
     return nullptr;
 }
 
-// Calls the value callback of the named specification with a plain value, as the
+// Calls the value callback of the named declaration with a plain value, as the
 // block-start dispatch does.
 inline bool dispatchPlain (qvl::ParameterDirector& director, const juce::String& identifier, float plainValue)
 {
@@ -70,7 +70,7 @@ inline void dispatchDefaults (qvl::ParameterDirector& director)
             spec.valueCallback ((float) spec.defaultIndex);
 }
 
-// The text a host would show for a float specification at a normalised value.
+// The text a host would show for a float declaration at a normalised value.
 inline juce::String textOf (const exl::FloatParameterSpec& spec, float normalisedValue)
 {
     const exl::Parameter parameter (spec.identifier, spec.name, spec.shortName, spec.label, spec.range, spec.defaultValue, spec.valueToText, spec.textToValue, {}, spec.versionHint);

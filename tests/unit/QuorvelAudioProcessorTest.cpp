@@ -1,0 +1,235 @@
+#include "ProcessorTestSupport.h"
+#include "processor/ProcessorIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::test;
+
+TEST (QuorvelAudioProcessor, AFreshProcessorHoldsTheStarterPresetButItsEngineIsEmpty)
+{
+    QuorvelAudioProcessor processor;
+
+    EXPECT_FLOAT_EQ (valueOf (processor, "VoiceCount"), 0.2f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "ProcessorType1"), 0.833333f);
+    EXPECT_FLOAT_EQ (valueOf (processor, "Mix"), 1.0f);
+    EXPECT_EQ (processor.getEngine().getVoiceBuffers().size(), 0);
+    for (int slot = 0; slot < qvl::numSlots; ++slot)
+        EXPECT_EQ (processor.getEngine().getSlotType (slot), 0);
+    EXPECT_EQ (processor.getPresetSystemSlot(), nullptr);
+}
+
+TEST (QuorvelAudioProcessor, TheFirstBlockBringsVoicesAndSlotTypes)
+{
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    fillSine (buffer, 0.1f, 0.01f);
+    processBlocks (processor, buffer);
+
+    EXPECT_EQ (processor.getEngine().getVoiceBuffers().size(), 4);
+    EXPECT_EQ (processor.getEngine().getSlotType (0), 5);
+    EXPECT_EQ (processor.getEngine().getSlotType (1), 1);
+    EXPECT_EQ (processor.getEngine().getSlotType (2), 3);
+    EXPECT_EQ (processor.getVectorSpaces()[0].voiceCount, 4u);
+
+    // Every parameter back to its default gives the default slot types.
+    for (const auto& id : processor.getParameterIds())
+        processor.getParameter (id)->setValue (processor.getParameter (id)->getDefaultValue());
+    processBlocks (processor, buffer);
+    EXPECT_EQ (processor.getEngine().getSlotType (0), 3);
+    EXPECT_EQ (processor.getEngine().getSlotType (1), 5);
+    EXPECT_EQ (processor.getEngine().getSlotType (2), 6);
+    EXPECT_EQ (processor.getEngine().getVoiceBuffers().size(), 8);
+}
+
+TEST (QuorvelAudioProcessor, VoiceCountExtremes)
+{
+    const std::pair<float, int> cases[] = { { 0.0f, 1 }, { 1.0f, 16 }, { 0.2f, 4 }, { std::nanf (""), 4 }, { 7.0f / 15.0f, 8 } };
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (44100.0, 32);
+    juce::AudioBuffer<float> buffer (2, 32);
+
+    for (const auto& [normalised, voices] : cases)
+    {
+        setValue (processor, "VoiceCount", normalised);
+        buffer.clear();
+        processBlocks (processor, buffer);
+        EXPECT_EQ (processor.getEngine().getVoiceBuffers().size(), voices) << normalised;
+    }
+}
+
+TEST (QuorvelAudioProcessor, BypassPassesTheBlockBitIdentically)
+{
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    EXPECT_EQ (processor.getBypassParameter(), processor.getParameter (qvl::identifiers::bypass));
+    processor.getBypassParameter()->setValue (1.0f);
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    fillSine (buffer, 0.7f, 0.013f);
+    juce::AudioBuffer<float> input (buffer);
+    const auto clock = processor.getBeatPosition();
+    processBlocks (processor, buffer, 3);
+
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * 128), 0);
+    EXPECT_EQ (processor.getBeatPosition(), clock);
+}
+
+TEST (QuorvelAudioProcessor, BeforePrepareAudioPassesThrough)
+{
+    QuorvelAudioProcessor processor;
+    juce::AudioBuffer<float> buffer (2, 256);
+    fillSine (buffer, 0.5f, 0.01f);
+    juce::AudioBuffer<float> input (buffer);
+    processBlocks (processor, buffer);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+}
+
+TEST (QuorvelAudioProcessor, EmptySlotsAverageToTheInputAndMixZeroIsDry)
+{
+    for (const auto mix : { 1.0f, 0.0f, 0.5f })
+    {
+        QuorvelAudioProcessor processor;
+        for (const auto* id : { "ProcessorType1", "ProcessorType2", "ProcessorType3" })
+            setValue (processor, id, 0.0f);
+        setValue (processor, "Mix", mix);
+        setValue (processor, "VoiceCount", 1.0f);
+        processor.prepareToPlay (48000.0, 4096);
+
+        // Quiet enough that the output stage passes it unscaled, only delayed.
+        juce::AudioBuffer<float> buffer (2, 4096);
+        fillSine (buffer, 0.1f, 0.003f);
+        juce::AudioBuffer<float> input (buffer);
+        processBlocks (processor, buffer);
+
+        const int lag = 479;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = lag; i < 4096; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i - lag), 1.0e-5f) << mix << " " << i;
+    }
+}
+
+TEST (QuorvelAudioProcessor, OddShapesAndSizesStayFinite)
+{
+    const int channelCounts[] = { 1, 2, 6, 16 };
+    const int blockSizes[] = { 0, 1, 7, 512 };
+
+    for (const auto channels : channelCounts)
+    {
+        QuorvelAudioProcessor processor;
+        processor.setPlayConfigDetails (channels, channels, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        setValue (processor, "DelayTime0_Effect", std::nanf (""));
+
+        for (const auto size : blockSizes)
+        {
+            juce::AudioBuffer<float> buffer (channels, size);
+            fillSine (buffer, 2.0f, 0.01f);
+            processBlocks (processor, buffer, 4);
+            EXPECT_TRUE (allFinite (buffer)) << channels << " channels, " << size << " samples";
+        }
+    }
+}
+
+TEST (QuorvelAudioProcessor, LoudStereoStaysUnderTheCeiling)
+{
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    for (int block = 0; block < 50; ++block)
+    {
+        fillSine (buffer, 8.0f, 0.01f, block * 512);
+        processBlocks (processor, buffer);
+        ASSERT_TRUE (allFinite (buffer));
+        EXPECT_LE (buffer.getMagnitude (0, 512), 2.818383f);
+    }
+}
+
+TEST (QuorvelAudioProcessor, PublishesOnlyWhileAnEditorIsOpen)
+{
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    float mono[qvl::numMonoModulators] {};
+    float poly[qvl::numPolyModulators][qvl::maxVoices] {};
+
+    processBlocks (processor, buffer);
+    processor.getValues (mono);
+    EXPECT_EQ (mono[1], 0.0f);
+
+    ++processor.openEditorCount;
+    processBlocks (processor, buffer);
+    processor.getValues (mono);
+    // The starter preset holds Macro2 at 1.
+    EXPECT_FLOAT_EQ (mono[1], 1.0f);
+
+    for (auto& row : poly)
+        std::fill (std::begin (row), std::end (row), -7.0f);
+    processor.getValues (poly, 3);
+    for (int row = 0; row < qvl::numPolyModulators; ++row)
+        EXPECT_EQ (poly[row][0] == -7.0f, row != 3) << row;
+    processor.getBaseValues (poly, 99);
+    processor.getValues (poly, -1);
+
+    --processor.openEditorCount;
+    setValue (processor, "Macro_2", 0.5f);
+    processBlocks (processor, buffer);
+    processor.getValues (mono);
+    EXPECT_FLOAT_EQ (mono[1], 1.0f);
+}
+
+TEST (QuorvelAudioProcessor, TheParameterSetIsComplete)
+{
+    QuorvelAudioProcessor processor;
+
+    int floats = 0, ints = 0, bools = 0, choices = 0;
+    for (auto* parameter : processor.getParameters())
+    {
+        if (dynamic_cast<exl::ChoiceParameter*> (parameter) != nullptr)
+            ++choices;
+        else if (dynamic_cast<exl::BoolParameter*> (parameter) != nullptr)
+            ++bools;
+        else if (dynamic_cast<exl::Parameter*> (parameter)->getParameterID() == "VoiceCount")
+            ++ints;
+        else
+            ++floats;
+    }
+
+    EXPECT_EQ (processor.getParameters().size(), 139);
+    EXPECT_EQ (floats, 77);
+    EXPECT_EQ (ints, 1);
+    EXPECT_EQ (bools, 19);
+    EXPECT_EQ (choices, 42);
+    EXPECT_EQ (processor.getParameterIds().size(), 715u);
+
+    // Host ids are hashes of the identifiers: they must not collide.
+    std::set<int> hashes;
+    for (auto* parameter : processor.getParameters())
+        hashes.insert (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->getParameterID().hashCode());
+    EXPECT_EQ (hashes.size(), 139u);
+
+    const auto& all = processor.getParameters();
+    EXPECT_EQ (dynamic_cast<exl::Parameter*> (all[76])->getParameterID(), "Mix");
+    EXPECT_EQ (dynamic_cast<exl::Parameter*> (all[77])->getParameterID(), "VoiceCount");
+    EXPECT_EQ (dynamic_cast<exl::Parameter*> (all[96])->getParameterID(), "Bypass");
+    EXPECT_EQ (dynamic_cast<exl::Parameter*> (all[138])->getParameterID(), "ProcessorType3");
+}
+
+TEST (QuorvelAudioProcessor, StateOfAFreshProcessorIsTheStarterPresetPlusMix)
+{
+    QuorvelAudioProcessor processor;
+    int size = 0;
+    const auto* data = QuorvelAudioProcessor::getStarterPreset (size);
+    const juce::String starter (juce::CharPointer_UTF8 (data), (size_t) size);
+    const auto expected = starter.replace ("<param id=\"Macro_4\" val=\"0.5\"/>\r\n",
+                                        "<param id=\"Macro_4\" val=\"0.5\"/>\r\n  <param id=\"Mix\" val=\"1\"/>\r\n");
+    const auto state = stateOf (processor);
+    EXPECT_EQ (state.getNumBytesAsUTF8(), 39452u);
+    EXPECT_EQ (state, expected);
+}
