@@ -29,6 +29,8 @@ target_compile_definitions(Quorvel PUBLIC
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
+    # The processor ignores MIDI: no controller-emulation parameters next to its own.
+    JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_OGGVORBIS=0
     JUCE_USE_FLAC=0

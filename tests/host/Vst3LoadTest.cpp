@@ -25,6 +25,9 @@ TEST (Vst3Plugin, HasOneStereoInputAndOutput)
     EXPECT_EQ (plugin->getBus (false, 0)->getName(), "Output");
     EXPECT_EQ (plugin->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
     EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+
+    // A hosted VST3 accepts MIDI when it offers an event input bus ("MIDI Input").
+    EXPECT_TRUE (plugin->acceptsMidi());
 }
 
 TEST (Vst3Plugin, ProcessesABlockAndRestoresItsState)

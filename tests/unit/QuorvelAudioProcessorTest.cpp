@@ -1,5 +1,8 @@
 #include "ProcessorTestSupport.h"
+#include "dsp/SafeMath.h"
 #include "processor/ProcessorIdentifiers.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -232,4 +235,68 @@ TEST (QuorvelAudioProcessor, StateOfAFreshProcessorIsTheStarterPresetPlusMix)
     const auto state = stateOf (processor);
     EXPECT_EQ (state.getNumBytesAsUTF8(), 39452u);
     EXPECT_EQ (state, expected);
+}
+
+TEST (QuorvelAudioProcessor, EveryChoiceIndexSurvivesASaveAndReload)
+{
+    QuorvelAudioProcessor processor;
+    std::vector<exl::ChoiceParameter*> choices;
+    for (const auto& id : processor.getParameterIds())
+        if (auto* choice = dynamic_cast<exl::ChoiceParameter*> (processor.getParameter (id)))
+            choices.push_back (choice);
+    ASSERT_EQ (choices.size(), 42u);
+
+    for (int index = 0; index < 8; ++index)
+    {
+        for (auto* choice : choices)
+        {
+            const auto last = choice->getChoices().size() - 1;
+            choice->setValue ((float) std::min (index, last) / (float) last);
+        }
+
+        QuorvelAudioProcessor reloaded;
+        const auto saved = stateOf (processor);
+        reloaded.setStateInformation (saved.toRawUTF8(), (int) saved.getNumBytesAsUTF8());
+        reloaded.prepareToPlay (48000.0, 32);
+        juce::AudioBuffer<float> buffer (2, 32);
+        buffer.clear();
+        processBlocks (reloaded, buffer);
+
+        for (auto* choice : choices)
+        {
+            const auto last = choice->getChoices().size() - 1;
+            const auto* copy = reloaded.getParameter (choice->getIdentifier());
+            const auto plain = copy->getNormalisableRange().convertFrom0to1 (copy->getValue());
+            EXPECT_EQ (qvl::roundToIndex (plain, 0, last), std::min (index, last)) << choice->getParameterID();
+        }
+
+        for (int slot = 0; slot < qvl::numSlots; ++slot)
+            EXPECT_EQ (reloaded.getEngine().getSlotType (slot), std::min (index, 6)) << slot;
+    }
+}
+
+TEST (QuorvelAudioProcessor, AutomatingAMacroMovesThePublishedVoices)
+{
+    QuorvelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 128);
+    ++processor.openEditorCount;
+    juce::AudioBuffer<float> buffer (2, 128);
+
+    const auto publishedRow = [&] {
+        float values[qvl::numPolyModulators][qvl::maxVoices] {};
+        processor.getValues (values, 0);
+        return std::vector<float> (std::begin (values[0]), std::end (values[0]));
+    };
+
+    // The starter preset lets Macro1 move the first vector space's second transform.
+    setValue (processor, "Macro_1", 0.0f);
+    buffer.clear();
+    processBlocks (processor, buffer);
+    const auto low = publishedRow();
+
+    setValue (processor, "Macro_1", 1.0f);
+    buffer.clear();
+    processBlocks (processor, buffer);
+    EXPECT_NE (publishedRow(), low);
+    --processor.openEditorCount;
 }
