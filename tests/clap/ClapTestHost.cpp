@@ -371,7 +371,8 @@ ClapChunkedInputStream::ClapChunkedInputStream (std::vector<char> content, size_
             return -1;
 
         const auto count = std::min<uint64_t> ({ size, (uint64_t) self.chunkSize, (uint64_t) (self.bytes.size() - self.position) });
-        std::memcpy (buffer, self.bytes.data() + self.position, count);
+        if (count > 0)
+            std::memcpy (buffer, self.bytes.data() + self.position, count);
         self.position += count;
         return (int64_t) count;
     };
