@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace exl::dsp
 {
@@ -115,8 +116,16 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
     const auto count = std::min (buffers.size(), maxVoices);
     const auto length = buffers.getLength();
 
+    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
+    float* samples[maxVoices];
+
     for (int v = 0; v < count; ++v)
-        voices[(size_t) v].process (buffers[v], length);
+    {
+        cascades[v] = &voices[(size_t) v].getStages();
+        samples[v] = buffers[v];
+    }
+
+    exl::dsp::processCascades (cascades, samples, count, length);
 }
 
 AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
@@ -165,6 +174,10 @@ void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces, i
     {
         const auto frequency = (double) cutoffToFrequency (cutoff.getVoiceValue (v));
 
+        // Every channel's object runs at the same rate: one design serves them all.
+        auto designedRate = std::numeric_limits<double>::quiet_NaN();
+        exl::dsp::Biquad biquad;
+
         for (size_t k = 0; k < instanceCount; ++k)
         {
             auto& filter = instances[k].getFilter (v);
@@ -172,7 +185,13 @@ void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces, i
             if (filter.getNumStages() != stageCount)
                 filter.setStageCount (stageCount);
 
-            filter.setCoefficients (exl::dsp::AllpassFilter::design (frequency, filter.getSampleRate()));
+            if (! (filter.getSampleRate() == designedRate))
+            {
+                designedRate = filter.getSampleRate();
+                biquad = exl::dsp::AllpassFilter::design (frequency, designedRate);
+            }
+
+            filter.setCoefficients (biquad);
         }
     }
 }

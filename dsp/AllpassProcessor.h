@@ -43,6 +43,7 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     int getNumStages() const noexcept { return (int) stages.size(); }
     const std::vector<FilterStage>& getStages() const noexcept { return stages; }
+    std::vector<FilterStage>& getStages() noexcept { return stages; }
 
 private:
     double sampleRate = 0.0;

@@ -411,6 +411,191 @@ float processCascade (std::vector<FilterStage>& stages, float x) noexcept
     return (float) signal;
 }
 
+namespace
+{
+bool isFiniteValue (double x) noexcept
+{
+    // std::isfinite, written as a comparison the vectoriser can turn into a lane mask.
+    return std::abs (x) <= std::numeric_limits<double>::max();
+}
+
+int remainingGlide (const FilterStage& stage) noexcept
+{
+    return std::max ({ stage.g.getCountdown(), stage.r.getCountdown(), stage.highPassMix.getCountdown(),
+                       stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
+}
+
+// Settled sections of up to 16 voices, one section position at a time over a tile of samples
+// held voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
+class SettledCascades
+{
+public:
+    static constexpr int lanes = 16;
+    static constexpr int maxSections = 4;
+    static constexpr int tileLength = 32;
+
+    SettledCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
+        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn)
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            for (int v = 0; v < lanes; ++v)
+            {
+                if (v < numVoices)
+                {
+                    const auto& stage = (*cascades[v])[(size_t) k];
+                    // Settled: each glide's next value is its target.
+                    const auto gv = stage.g.getTargetValue();
+                    const auto rv = stage.r.getTargetValue();
+                    g[k][v] = gv;
+                    twoG[k][v] = 2.0 * gv;
+                    feedback[k][v] = 2.0 * rv + gv;
+                    denominator[k][v] = 1.0 + 2.0 * rv * gv + gv * gv;
+                    highPassMix[k][v] = stage.highPassMix.getTargetValue();
+                    bandPassMix[k][v] = stage.bandPassMix.getTargetValue();
+                    lowPassMix[k][v] = stage.lowPassMix.getTargetValue();
+                    s1[k][v] = stage.s1;
+                    s2[k][v] = stage.s2;
+                }
+                else
+                {
+                    g[k][v] = twoG[k][v] = feedback[k][v] = 0.0;
+                    denominator[k][v] = 1.0;
+                    highPassMix[k][v] = bandPassMix[k][v] = lowPassMix[k][v] = 0.0;
+                    s1[k][v] = s2[k][v] = 0.0;
+                }
+            }
+        }
+    }
+
+    void process (float* const* samples, int start, int end) noexcept
+    {
+        for (auto& frame : x)
+            for (auto& value : frame)
+                value = 0.0;
+
+        for (auto t0 = start; t0 < end; t0 += tileLength)
+        {
+            const auto n = std::min (tileLength, end - t0);
+            const auto lastTile = t0 + n >= end;
+
+            for (int v = 0; v < numVoices; ++v)
+                for (int i = 0; i < n; ++i)
+                    x[i][v] = (double) samples[v][t0 + i];
+
+            for (int k = 0; k < numSections; ++k)
+            {
+                if (lastTile)
+                    for (int v = 0; v < numVoices; ++v)
+                        (*cascades[v])[(size_t) k].input = x[n - 1][v];
+
+                runSection (k, n);
+
+                if (lastTile)
+                    for (int v = 0; v < numVoices; ++v)
+                        (*cascades[v])[(size_t) k].output = x[n - 1][v];
+            }
+
+            for (int v = 0; v < numVoices; ++v)
+                for (int i = 0; i < n; ++i)
+                    samples[v][t0 + i] = (float) x[i][v];
+        }
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& stage = (*cascades[v])[(size_t) k];
+                stage.s1 = s1[k][v];
+                stage.s2 = s2[k][v];
+            }
+        }
+    }
+
+private:
+    // FilterStage::processSample with the settled coefficients, term for term.
+    void runSection (int k, int n) noexcept
+    {
+        auto* state1 = s1[k];
+        auto* state2 = s2[k];
+        const auto* gk = g[k];
+        const auto* twoGk = twoG[k];
+        const auto* fb = feedback[k];
+        const auto* den = denominator[k];
+        const auto* hpMix = highPassMix[k];
+        const auto* bpMix = bandPassMix[k];
+        const auto* lpMix = lowPassMix[k];
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto* frame = x[i];
+
+            for (int v = 0; v < lanes; ++v)
+            {
+                const auto hp = (frame[v] - fb[v] * state1[v] - state2[v]) / den[v];
+                const auto bp = gk[v] * hp + state1[v];
+                const auto lp = gk[v] * bp + state2[v];
+                const auto next1 = state1[v] + twoGk[v] * hp;
+                const auto next2 = state2[v] + twoGk[v] * bp;
+                const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+                const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+                state1[v] = finite ? next1 : 0.0;
+                state2[v] = finite ? next2 : 0.0;
+                frame[v] = finite ? out : 0.0;
+            }
+        }
+    }
+
+    std::vector<FilterStage>* const* cascades;
+    int numVoices;
+    int numSections;
+
+    alignas (16) double g[maxSections][lanes];
+    alignas (16) double twoG[maxSections][lanes];
+    alignas (16) double feedback[maxSections][lanes];
+    alignas (16) double denominator[maxSections][lanes];
+    alignas (16) double highPassMix[maxSections][lanes];
+    alignas (16) double bandPassMix[maxSections][lanes];
+    alignas (16) double lowPassMix[maxSections][lanes];
+    alignas (16) double s1[maxSections][lanes];
+    alignas (16) double s2[maxSections][lanes];
+    alignas (16) double x[tileLength][lanes];
+};
+} // namespace
+
+void processCascades (std::vector<FilterStage>* const* cascades, float* const* samples, int numVoices, int numSamples) noexcept
+{
+    if (numVoices <= 0 || numSamples <= 0)
+        return;
+
+    const auto numSections = cascades[0]->size();
+    auto lockstep = numVoices <= SettledCascades::lanes && numSections <= (size_t) SettledCascades::maxSections;
+    auto glideSamples = 0;
+
+    for (int v = 0; v < numVoices && lockstep; ++v)
+    {
+        lockstep = cascades[v]->size() == numSections;
+        for (const auto& stage : *cascades[v])
+            glideSamples = std::max (glideSamples, remainingGlide (stage));
+    }
+
+    if (numSections == 0 && lockstep)
+        return;
+
+    // Samples while any glide still runs go the ordinary way; the glides end there.
+    const auto ordinaryEnd = lockstep ? std::min (glideSamples, numSamples) : numSamples;
+
+    for (int v = 0; v < numVoices; ++v)
+        for (int i = 0; i < ordinaryEnd; ++i)
+            samples[v][i] = processCascade (*cascades[v], samples[v][i]);
+
+    if (ordinaryEnd < numSamples)
+    {
+        SettledCascades settled (cascades, numVoices, (int) numSections);
+        settled.process (samples, ordinaryEnd, numSamples);
+    }
+}
+
 float CascadedIIRFilter::process (float x) noexcept
 {
     return processCascade (stages, x);

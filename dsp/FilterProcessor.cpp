@@ -42,8 +42,16 @@ void FilterProcessor::process (VoiceBuffers& buffers)
     const auto count = std::min (buffers.size(), maxVoices);
     const auto length = buffers.getLength();
 
+    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
+    float* samples[maxVoices];
+
     for (int v = 0; v < count; ++v)
-        voices[(size_t) v]->process (buffers[v], length);
+    {
+        cascades[v] = &voices[(size_t) v]->getFilter().getStages();
+        samples[v] = buffers[v];
+    }
+
+    exl::dsp::processCascades (cascades, samples, count, length);
 }
 
 void FilterProcessor::designVoice (int voice, float normalisedCutoff) noexcept

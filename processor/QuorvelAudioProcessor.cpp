@@ -8,6 +8,7 @@
 #include "presets/PresetSystem.h"
 #include "processor/ProcessorIdentifiers.h"
 
+#include <algorithm>
 #include <cmath>
 
 QuorvelAudioProcessor::QuorvelAudioProcessor()
@@ -157,11 +158,15 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         const auto mix = engine.getMix();
 
+        // The working copy is filled straight from the channel: the engine's set only keeps
+        // the voice count and the chunk length.
+        voices.setLength (length);
+        workingVoices.setNumVoices (voices.getNumVoices());
+
         for (int ch = 0; ch < numChannels; ++ch)
         {
             auto* samples = buffer.getWritePointer (ch, chunkStart);
-            voices.fill (samples, length);
-            workingVoices.copyFrom (voices);
+            workingVoices.fill (samples, length);
 
             for (int slot = 0; slot < qvl::numSlots; ++slot)
                 engine.processSlot (slot, ch, workingVoices);
@@ -169,12 +174,24 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             const auto n = workingVoices.size();
             const auto scale = n > 0 ? 1.0f / (float) n : 0.0f;
 
-            for (int i = 0; i < length; ++i)
+            // Voice by voice into a tile of sums: each sum adds the voices in the same order.
+            constexpr int tileLength = 256;
+            float sums[tileLength];
+
+            for (int t0 = 0; t0 < length; t0 += tileLength)
             {
-                float sum = 0.0f;
+                const auto m = std::min (tileLength, length - t0);
+                std::fill_n (sums, m, 0.0f);
+
                 for (int v = 0; v < n; ++v)
-                    sum += workingVoices[v][i];
-                samples[i] = (1.0f - mix) * samples[i] + sum * scale * mix;
+                {
+                    const auto* voice = workingVoices[v] + t0;
+                    for (int i = 0; i < m; ++i)
+                        sums[i] += voice[i];
+                }
+
+                for (int i = 0; i < m; ++i)
+                    samples[t0 + i] = (1.0f - mix) * samples[t0 + i] + sums[i] * scale * mix;
             }
         }
 
