@@ -29,14 +29,28 @@ public:
 
     // Linear interpolation between the samples `delay` and `delay` + 1 writes back. Delays
     // outside 0 .. size - 1 (and NaN) are clamped into the ring.
-    float read (float delay) const noexcept
+    float read (float delay) const noexcept { return read (positionFor (delay)); }
+
+    // A delay split into whole samples and fraction once, for a delay that stays put over many
+    // reads; it stays valid across writes until the ring is resized.
+    struct Position
+    {
+        uint32_t offset = 0;
+        float fraction = 0.0f;
+    };
+
+    Position positionFor (float delay) const noexcept
     {
         // The float-to-unsigned conversion below is undefined outside the ring.
         const auto d = qvl::clampSafe (delay, 0.0f, (float) mask);
         const auto i = (uint32_t) d;
-        const auto t = d - (float) i;
+        return { i, d - (float) i };
+    }
 
-        return interpolate (buffer[(writeIndex + i) & mask], buffer[(writeIndex + i + 1u) & mask], t);
+    float read (Position position) const noexcept
+    {
+        const auto i = writeIndex + position.offset;
+        return interpolate (buffer[i & mask], buffer[(i + 1u) & mask], position.fraction);
     }
 
     // Silences the ring without moving the write position.

@@ -91,20 +91,33 @@ void DelayProcessor::process (VoiceBuffers& buffers)
         const auto fb = voice.feedback;
         const auto m = voice.mix;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = samples[i];
-            auto y = voice.delayLine.read (voice.delayTime.next());
-
-            // A line that went non-finite would never recover through the feedback path.
-            if (! std::isfinite (y))
+        const auto run = [&] (auto&& nextRead) {
+            for (int i = 0; i < numSamples; ++i)
             {
-                voice.delayLine.clear();
-                y = 0.0f;
-            }
+                const auto x = samples[i];
+                auto y = nextRead();
 
-            voice.delayLine.write (fb * y + x);
-            samples[i] = x * (1.0f - m) + y * m;
+                // A line that went non-finite would never recover through the feedback path.
+                if (! std::isfinite (y))
+                {
+                    voice.delayLine.clear();
+                    y = 0.0f;
+                }
+
+                voice.delayLine.write (fb * y + x);
+                samples[i] = x * (1.0f - m) + y * m;
+            }
+        };
+
+        // A settled glide returns the same delay every sample: split it once.
+        if (voice.delayTime.getCurrent() == voice.delayTime.getTarget())
+        {
+            const auto position = voice.delayLine.positionFor (voice.delayTime.getCurrent());
+            run ([&] { return voice.delayLine.read (position); });
+        }
+        else
+        {
+            run ([&] { return voice.delayLine.read (voice.delayTime.next()); });
         }
 
         // Later time changes glide over the duration of the block just processed.

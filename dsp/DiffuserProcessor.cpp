@@ -57,20 +57,34 @@ void DiffuserProcessor::process (VoiceBuffers& buffers)
     const auto& h = found->second.values;
     const auto s = 1.0f / std::sqrt ((float) order);
 
-    float coefficients[maxVoices][maxVoices];
+    // Stored column by column: the feedback sums below run over all voices at once, each voice
+    // still adding its terms in column order.
+    float columns[maxVoices][maxVoices];
 
     for (int v = 0; v < numVoices; ++v)
         for (int j = 0; j < numVoices; ++j)
-            coefficients[v][j] = h[v][j] * s;
+            columns[j][v] = h[v][j] * s;
+
+    // Settled glides return the same delay every sample: split each once.
+    auto settled = true;
+    exl::dsp::DelayLine::Position positions[maxVoices];
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& time = voices[v].delayTime;
+        settled = settled && time.getCurrent() == time.getTarget();
+        positions[v] = voices[v].delayLine.positionFor (time.getCurrent());
+    }
 
     float delayed[maxVoices];
+    float sums[maxVoices];
 
     for (int i = 0; i < numSamples; ++i)
     {
         for (int v = 0; v < numVoices; ++v)
         {
             auto& voice = voices[v];
-            delayed[v] = voice.delayLine.read (voice.delayTime.next());
+            delayed[v] = settled ? voice.delayLine.read (positions[v]) : voice.delayLine.read (voice.delayTime.next());
 
             // A line that went non-finite would never recover, and would spread to every voice.
             if (! std::isfinite (delayed[v]))
@@ -81,15 +95,21 @@ void DiffuserProcessor::process (VoiceBuffers& buffers)
         }
 
         for (int v = 0; v < numVoices; ++v)
+            sums[v] = buffers[v][i];
+
+        for (int j = 0; j < numVoices; ++j)
+        {
+            const auto d = delayed[j];
+            const auto* column = columns[j];
+            for (int v = 0; v < numVoices; ++v)
+                sums[v] += column[v] * d;
+        }
+
+        for (int v = 0; v < numVoices; ++v)
         {
             auto& voice = voices[v];
             const auto x = buffers[v][i];
-
-            auto acc = x;
-            for (int j = 0; j < numVoices; ++j)
-                acc += coefficients[v][j] * delayed[j];
-
-            voice.delayLine.write (acc * voice.feedback + x);
+            voice.delayLine.write (sums[v] * voice.feedback + x);
             buffers[v][i] = (1.0f - voice.mix) * x + voice.mix * delayed[v];
         }
     }

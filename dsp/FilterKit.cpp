@@ -425,59 +425,62 @@ int remainingGlide (const FilterStage& stage) noexcept
                        stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
 }
 
-// Settled sections of up to 16 voices, one section position at a time over a tile of samples
-// held voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
-class SettledCascades
+// The sections of up to 16 voices, one section position at a time over a tile of samples held
+// voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
+class LockstepCascades
 {
 public:
     static constexpr int lanes = 16;
     static constexpr int maxSections = 4;
     static constexpr int tileLength = 32;
 
-    SettledCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
-        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn)
+    LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
+        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn),
+          activeLanes (std::min (lanes, (numVoicesIn + 1) & ~1))
     {
         for (int k = 0; k < numSections; ++k)
         {
+            glideSamples[k] = 0;
+
             for (int v = 0; v < lanes; ++v)
             {
                 if (v < numVoices)
                 {
                     const auto& stage = (*cascades[v])[(size_t) k];
-                    // Settled: each glide's next value is its target.
-                    const auto gv = stage.g.getTargetValue();
-                    const auto rv = stage.r.getTargetValue();
-                    g[k][v] = gv;
-                    twoG[k][v] = 2.0 * gv;
-                    feedback[k][v] = 2.0 * rv + gv;
-                    denominator[k][v] = 1.0 + 2.0 * rv * gv + gv * gv;
-                    highPassMix[k][v] = stage.highPassMix.getTargetValue();
-                    bandPassMix[k][v] = stage.bandPassMix.getTargetValue();
-                    lowPassMix[k][v] = stage.lowPassMix.getTargetValue();
+                    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+
+                    for (int c = 0; c < numCoefficients; ++c)
+                        target[c][k][v] = ramps[c]->getTargetValue();
+
+                    glideSamples[k] = std::max (glideSamples[k], remainingGlide (stage));
                     s1[k][v] = stage.s1;
                     s2[k][v] = stage.s2;
                 }
                 else
                 {
-                    g[k][v] = twoG[k][v] = feedback[k][v] = 0.0;
-                    denominator[k][v] = 1.0;
-                    highPassMix[k][v] = bandPassMix[k][v] = lowPassMix[k][v] = 0.0;
+                    for (int c = 0; c < numCoefficients; ++c)
+                    {
+                        target[c][k][v] = 0.0;
+                        for (auto& frame : glide[c])
+                            frame[v] = 0.0;
+                    }
+
                     s1[k][v] = s2[k][v] = 0.0;
                 }
             }
         }
     }
 
-    void process (float* const* samples, int start, int end) noexcept
+    void process (float* const* samples, int numSamples) noexcept
     {
         for (auto& frame : x)
             for (auto& value : frame)
                 value = 0.0;
 
-        for (auto t0 = start; t0 < end; t0 += tileLength)
+        for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
         {
-            const auto n = std::min (tileLength, end - t0);
-            const auto lastTile = t0 + n >= end;
+            const auto n = std::min (tileLength, numSamples - t0);
+            const auto lastTile = t0 + n >= numSamples;
 
             for (int v = 0; v < numVoices; ++v)
                 for (int i = 0; i < n; ++i)
@@ -489,7 +492,14 @@ public:
                     for (int v = 0; v < numVoices; ++v)
                         (*cascades[v])[(size_t) k].input = x[n - 1][v];
 
-                runSection (k, n);
+                // Glides end within this tile or later: step them sample by sample up to
+                // their end, then run the settled coefficients.
+                const auto gliding = std::min (glideSamples[k], n);
+                if (gliding > 0)
+                    runGlidingSection (k, 0, gliding);
+                glideSamples[k] -= gliding;
+                if (gliding < n)
+                    runSettledSection (k, gliding, n);
 
                 if (lastTile)
                     for (int v = 0; v < numVoices; ++v)
@@ -513,30 +523,96 @@ public:
     }
 
 private:
-    // FilterStage::processSample with the settled coefficients, term for term.
-    void runSection (int k, int n) noexcept
+    enum
     {
+        gIndex,
+        rIndex,
+        highPassIndex,
+        bandPassIndex,
+        lowPassIndex,
+        numCoefficients
+    };
+
+    // The glides step voice by voice through the tile (each a short independent chain), then
+    // FilterStage::processSample runs term for term on all lanes at once.
+    void runGlidingSection (int k, int start, int end) noexcept
+    {
+        for (int v = 0; v < numVoices; ++v)
+        {
+            auto& stage = (*cascades[v])[(size_t) k];
+
+            for (int i = start; i < end; ++i)
+            {
+                glide[gIndex][i][v] = stage.g.getNextValue();
+                glide[rIndex][i][v] = stage.r.getNextValue();
+                glide[highPassIndex][i][v] = stage.highPassMix.getNextValue();
+                glide[bandPassIndex][i][v] = stage.bandPassMix.getNextValue();
+                glide[lowPassIndex][i][v] = stage.lowPassMix.getNextValue();
+            }
+        }
+
         auto* state1 = s1[k];
         auto* state2 = s2[k];
-        const auto* gk = g[k];
-        const auto* twoGk = twoG[k];
-        const auto* fb = feedback[k];
-        const auto* den = denominator[k];
-        const auto* hpMix = highPassMix[k];
-        const auto* bpMix = bandPassMix[k];
-        const auto* lpMix = lowPassMix[k];
 
-        for (int i = 0; i < n; ++i)
+        for (int i = start; i < end; ++i)
+        {
+            auto* frame = x[i];
+            const auto* gs = glide[gIndex][i];
+            const auto* rs = glide[rIndex][i];
+            const auto* hpMix = glide[highPassIndex][i];
+            const auto* bpMix = glide[bandPassIndex][i];
+            const auto* lpMix = glide[lowPassIndex][i];
+
+            for (int v = 0; v < activeLanes; ++v)
+            {
+                const auto gv = gs[v];
+                const auto rv = rs[v];
+                const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
+                const auto bp = gv * hp + state1[v];
+                const auto lp = gv * bp + state2[v];
+                const auto next1 = state1[v] + 2.0 * gv * hp;
+                const auto next2 = state2[v] + 2.0 * gv * bp;
+                const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+                const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+                state1[v] = finite ? next1 : 0.0;
+                state2[v] = finite ? next2 : 0.0;
+                frame[v] = finite ? out : 0.0;
+            }
+        }
+    }
+
+    // The same once every glide has ended: each coefficient is its target.
+    void runSettledSection (int k, int start, int end) noexcept
+    {
+        alignas (16) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
+        const auto* hpMix = target[highPassIndex][k];
+        const auto* bpMix = target[bandPassIndex][k];
+        const auto* lpMix = target[lowPassIndex][k];
+
+        for (int v = 0; v < activeLanes; ++v)
+        {
+            const auto gv = target[gIndex][k][v];
+            const auto rv = target[rIndex][k][v];
+            g[v] = gv;
+            twoG[v] = 2.0 * gv;
+            feedback[v] = 2.0 * rv + gv;
+            denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+        }
+
+        auto* state1 = s1[k];
+        auto* state2 = s2[k];
+
+        for (int i = start; i < end; ++i)
         {
             auto* frame = x[i];
 
-            for (int v = 0; v < lanes; ++v)
+            for (int v = 0; v < activeLanes; ++v)
             {
-                const auto hp = (frame[v] - fb[v] * state1[v] - state2[v]) / den[v];
-                const auto bp = gk[v] * hp + state1[v];
-                const auto lp = gk[v] * bp + state2[v];
-                const auto next1 = state1[v] + twoGk[v] * hp;
-                const auto next2 = state2[v] + twoGk[v] * bp;
+                const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
+                const auto bp = g[v] * hp + state1[v];
+                const auto lp = g[v] * bp + state2[v];
+                const auto next1 = state1[v] + twoG[v] * hp;
+                const auto next2 = state2[v] + twoG[v] * bp;
                 const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
                 const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
                 state1[v] = finite ? next1 : 0.0;
@@ -549,14 +625,12 @@ private:
     std::vector<FilterStage>* const* cascades;
     int numVoices;
     int numSections;
+    // Voices rounded up to whole vector pairs; lanes beyond stay silent and are never read.
+    int activeLanes;
+    int glideSamples[maxSections] {};
 
-    alignas (16) double g[maxSections][lanes];
-    alignas (16) double twoG[maxSections][lanes];
-    alignas (16) double feedback[maxSections][lanes];
-    alignas (16) double denominator[maxSections][lanes];
-    alignas (16) double highPassMix[maxSections][lanes];
-    alignas (16) double bandPassMix[maxSections][lanes];
-    alignas (16) double lowPassMix[maxSections][lanes];
+    alignas (16) double target[numCoefficients][maxSections][lanes];
+    alignas (16) double glide[numCoefficients][tileLength][lanes];
     alignas (16) double s1[maxSections][lanes];
     alignas (16) double s2[maxSections][lanes];
     alignas (16) double x[tileLength][lanes];
@@ -569,31 +643,25 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
         return;
 
     const auto numSections = cascades[0]->size();
-    auto lockstep = numVoices <= SettledCascades::lanes && numSections <= (size_t) SettledCascades::maxSections;
-    auto glideSamples = 0;
+    auto lockstep = numVoices <= LockstepCascades::lanes && numSections <= (size_t) LockstepCascades::maxSections;
 
-    for (int v = 0; v < numVoices && lockstep; ++v)
-    {
+    for (int v = 1; v < numVoices && lockstep; ++v)
         lockstep = cascades[v]->size() == numSections;
-        for (const auto& stage : *cascades[v])
-            glideSamples = std::max (glideSamples, remainingGlide (stage));
+
+    if (! lockstep)
+    {
+        for (int v = 0; v < numVoices; ++v)
+            for (int i = 0; i < numSamples; ++i)
+                samples[v][i] = processCascade (*cascades[v], samples[v][i]);
+        return;
     }
 
-    if (numSections == 0 && lockstep)
+    // A cascade without sections passes the samples through.
+    if (numSections == 0)
         return;
 
-    // Samples while any glide still runs go the ordinary way; the glides end there.
-    const auto ordinaryEnd = lockstep ? std::min (glideSamples, numSamples) : numSamples;
-
-    for (int v = 0; v < numVoices; ++v)
-        for (int i = 0; i < ordinaryEnd; ++i)
-            samples[v][i] = processCascade (*cascades[v], samples[v][i]);
-
-    if (ordinaryEnd < numSamples)
-    {
-        SettledCascades settled (cascades, numVoices, (int) numSections);
-        settled.process (samples, ordinaryEnd, numSamples);
-    }
+    LockstepCascades lockstepCascades (cascades, numVoices, (int) numSections);
+    lockstepCascades.process (samples, numSamples);
 }
 
 float CascadedIIRFilter::process (float x) noexcept
