@@ -94,14 +94,19 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
     processor.getParameter ("Mix")->setValue (0.4f);
     const auto before = processor.saveState();
 
-    juce::String deep;
+    juce::MemoryOutputStream deepStream;
     for (int i = 0; i < 100000; ++i)
-        deep << "<a>";
+        deepStream << "<a>";
+    const auto deep = deepStream.toString();
 
-    juce::String oversize ("<state>");
-    while (oversize.getNumBytesAsUTF8() <= (size_t) exl::StateDocument::maximumSizeInBytes)
-        oversize << "<param id=\"Mix\" val=\"0.9\"/>                                                    ";
-    oversize << "</state>";
+    // A well-formed document, just too large.
+    const juce::String entry ("<param id=\"Mix\" val=\"0.9\"/>\r\n");
+    juce::MemoryOutputStream oversizeStream;
+    oversizeStream << "<state>";
+    for (auto size = 0; size <= exl::StateDocument::maximumSizeInBytes; size += entry.length())
+        oversizeStream << entry;
+    oversizeStream << "</state>";
+    const auto oversize = oversizeStream.toString();
 
     const juce::String documents[] = {
         "<?xml version=\"1.0\"?><!DOCTYPE state [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
