@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 namespace quorvel::test
 {
 juce::PluginDescription describeQuorvelVst3()
@@ -32,6 +34,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 int main (int argc, char** argv)
 {
+    // A bare X server without a window manager answers some of JUCE's window requests with
+    // errors that Xlib's default handler would turn into an exit.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
