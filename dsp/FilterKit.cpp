@@ -425,12 +425,100 @@ int remainingGlide (const FilterStage& stage) noexcept
                        stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
 }
 
+// Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
+// AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
+// four lanes at a time instead of two.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+    #define EXL_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define EXL_LANE_CLONES
+#endif
+
+constexpr int maxLanes = 16;
+using LaneFrame = double[maxLanes];
+
+struct SettledLaneCoefficients
+{
+    const double* g;
+    const double* twoG;
+    const double* feedback;
+    const double* denominator;
+    const double* highPassMix;
+    const double* bandPassMix;
+    const double* lowPassMix;
+};
+
+// FilterStage::processSample with settled coefficients (precomputed term for term), per lane.
+EXL_LANE_CLONES void runSettledLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
+                                      double* __restrict state2, const SettledLaneCoefficients& c) noexcept
+{
+    const double* __restrict g = c.g;
+    const double* __restrict twoG = c.twoG;
+    const double* __restrict feedback = c.feedback;
+    const double* __restrict denominator = c.denominator;
+    const double* __restrict hpMix = c.highPassMix;
+    const double* __restrict bpMix = c.bandPassMix;
+    const double* __restrict lpMix = c.lowPassMix;
+
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict frame = x[i];
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
+            const auto bp = g[v] * hp + state1[v];
+            const auto lp = g[v] * bp + state2[v];
+            const auto next1 = state1[v] + twoG[v] * hp;
+            const auto next2 = state2[v] + twoG[v] * bp;
+            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+            state1[v] = finite ? next1 : 0.0;
+            state2[v] = finite ? next2 : 0.0;
+            frame[v] = finite ? out : 0.0;
+        }
+    }
+}
+
+// FilterStage::processSample, term for term, per lane, with per-sample coefficients.
+EXL_LANE_CLONES void runGlidingLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
+                                      double* __restrict state2, const LaneFrame* gs, const LaneFrame* rs,
+                                      const LaneFrame* highPassMixes, const LaneFrame* bandPassMixes,
+                                      const LaneFrame* lowPassMixes) noexcept
+{
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict frame = x[i];
+        const double* __restrict g = gs[i];
+        const double* __restrict r = rs[i];
+        const double* __restrict hpMix = highPassMixes[i];
+        const double* __restrict bpMix = bandPassMixes[i];
+        const double* __restrict lpMix = lowPassMixes[i];
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto gv = g[v];
+            const auto rv = r[v];
+            const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
+            const auto bp = gv * hp + state1[v];
+            const auto lp = gv * bp + state2[v];
+            const auto next1 = state1[v] + 2.0 * gv * hp;
+            const auto next2 = state2[v] + 2.0 * gv * bp;
+            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+            state1[v] = finite ? next1 : 0.0;
+            state2[v] = finite ? next2 : 0.0;
+            frame[v] = finite ? out : 0.0;
+        }
+    }
+}
+
 // The sections of up to 16 voices, one section position at a time over a tile of samples held
 // voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
 class LockstepCascades
 {
 public:
-    static constexpr int lanes = 16;
+    static constexpr int lanes = maxLanes;
     static constexpr int maxSections = 4;
     static constexpr int tileLength = 32;
 
@@ -534,7 +622,7 @@ private:
     };
 
     // The glides step voice by voice through the tile (each a short independent chain), then
-    // FilterStage::processSample runs term for term on all lanes at once.
+    // the section runs on all lanes at once.
     void runGlidingSection (int k, int start, int end) noexcept
     {
         for (int v = 0; v < numVoices; ++v)
@@ -551,43 +639,14 @@ private:
             }
         }
 
-        auto* state1 = s1[k];
-        auto* state2 = s2[k];
-
-        for (int i = start; i < end; ++i)
-        {
-            auto* frame = x[i];
-            const auto* gs = glide[gIndex][i];
-            const auto* rs = glide[rIndex][i];
-            const auto* hpMix = glide[highPassIndex][i];
-            const auto* bpMix = glide[bandPassIndex][i];
-            const auto* lpMix = glide[lowPassIndex][i];
-
-            for (int v = 0; v < activeLanes; ++v)
-            {
-                const auto gv = gs[v];
-                const auto rv = rs[v];
-                const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
-                const auto bp = gv * hp + state1[v];
-                const auto lp = gv * bp + state2[v];
-                const auto next1 = state1[v] + 2.0 * gv * hp;
-                const auto next2 = state2[v] + 2.0 * gv * bp;
-                const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-                const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-                state1[v] = finite ? next1 : 0.0;
-                state2[v] = finite ? next2 : 0.0;
-                frame[v] = finite ? out : 0.0;
-            }
-        }
+        runGlidingLanes (x, start, end, activeLanes, s1[k], s2[k], glide[gIndex], glide[rIndex], glide[highPassIndex],
+                         glide[bandPassIndex], glide[lowPassIndex]);
     }
 
     // The same once every glide has ended: each coefficient is its target.
     void runSettledSection (int k, int start, int end) noexcept
     {
-        alignas (16) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
-        const auto* hpMix = target[highPassIndex][k];
-        const auto* bpMix = target[bandPassIndex][k];
-        const auto* lpMix = target[lowPassIndex][k];
+        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
 
         for (int v = 0; v < activeLanes; ++v)
         {
@@ -599,27 +658,8 @@ private:
             denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
         }
 
-        auto* state1 = s1[k];
-        auto* state2 = s2[k];
-
-        for (int i = start; i < end; ++i)
-        {
-            auto* frame = x[i];
-
-            for (int v = 0; v < activeLanes; ++v)
-            {
-                const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
-                const auto bp = g[v] * hp + state1[v];
-                const auto lp = g[v] * bp + state2[v];
-                const auto next1 = state1[v] + twoG[v] * hp;
-                const auto next2 = state2[v] + twoG[v] * bp;
-                const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-                const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-                state1[v] = finite ? next1 : 0.0;
-                state2[v] = finite ? next2 : 0.0;
-                frame[v] = finite ? out : 0.0;
-            }
-        }
+        runSettledLanes (x, start, end, activeLanes, s1[k], s2[k],
+                         { g, twoG, feedback, denominator, target[highPassIndex][k], target[bandPassIndex][k], target[lowPassIndex][k] });
     }
 
     std::vector<FilterStage>* const* cascades;
@@ -629,11 +669,11 @@ private:
     int activeLanes;
     int glideSamples[maxSections] {};
 
-    alignas (16) double target[numCoefficients][maxSections][lanes];
-    alignas (16) double glide[numCoefficients][tileLength][lanes];
-    alignas (16) double s1[maxSections][lanes];
-    alignas (16) double s2[maxSections][lanes];
-    alignas (16) double x[tileLength][lanes];
+    alignas (32) double target[numCoefficients][maxSections][lanes];
+    alignas (32) double glide[numCoefficients][tileLength][lanes];
+    alignas (32) double s1[maxSections][lanes];
+    alignas (32) double s2[maxSections][lanes];
+    alignas (32) double x[tileLength][lanes];
 };
 } // namespace
 
