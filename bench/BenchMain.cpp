@@ -33,7 +33,7 @@ public:
             if (run.run_type == Run::RT_Aggregate && ! isMedian)
                 continue;
 
-            const auto name = run.run_name.str();
+            const auto name = run.run_name.function_name;
             auto& entry = results[name];
             if (entry.fromMedian && ! isMedian)
                 continue;

@@ -181,6 +181,7 @@ void runDenormalTail (benchmark::State& state)
         const auto blockDuration = block / rate;
         state.counters["cpu_pct"] = 100.0 * total / (numBlocks * blockDuration);
         state.counters["cpu_pct_last_10s"] = 100.0 * last / (lastTenSeconds * blockDuration);
+        state.counters["p50_us"] = 1.0e6 * percentile (blockSeconds, 0.5);
         state.counters["p99_us"] = 1.0e6 * percentile (blockSeconds, 0.99);
     }
 }

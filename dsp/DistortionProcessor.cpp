@@ -53,9 +53,10 @@ float clampUnit (float value) noexcept
 
 float clampSigned (float value) noexcept
 {
-    if (value != value)
-        return 0.0f;
-    return value > -1.0f ? (value < 1.0f ? value : 1.0f) : -1.0f;
+    // Selects rather than branches, so that the clip loop vectorises.
+    const auto upper = value < 1.0f ? value : 1.0f;
+    const auto clamped = value > -1.0f ? upper : -1.0f;
+    return value != value ? 0.0f : clamped;
 }
 
 // std::lerp (C++20) for a and b of one sign and 0 <= t < 1: one fused multiply-add, and a

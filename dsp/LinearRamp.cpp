@@ -27,30 +27,6 @@ void LinearRamp::setRampTime (float newRampTimeMs) noexcept
     updateStep();
 }
 
-float LinearRamp::next() noexcept
-{
-    // The end tests are negated so that a NaN step or a NaN value lands on the target
-    // instead of sticking.
-    if (target > current)
-    {
-        current += step;
-        if (! (current < target))
-            current = target;
-    }
-    else if (current > target)
-    {
-        current -= step;
-        if (! (target < current))
-            current = target;
-    }
-    else if (! (current == target))
-    {
-        current = target;
-    }
-
-    return current;
-}
-
 void LinearRamp::updateStep() noexcept
 {
     // A zero ramp time gives an infinite step: the next sample reaches the target.

@@ -13,8 +13,30 @@ public:
     void setTarget (float newTarget) noexcept;
     void setRampTime (float newRampTimeMs) noexcept;
 
-    // Advances one sample and returns the value.
-    float next() noexcept;
+    // Advances one sample and returns the value. Inline: it runs once per sample and voice.
+    float next() noexcept
+    {
+        // The end tests are negated so that a NaN step or a NaN value lands on the target
+        // instead of sticking.
+        if (target > current)
+        {
+            current += step;
+            if (! (current < target))
+                current = target;
+        }
+        else if (current > target)
+        {
+            current -= step;
+            if (! (target < current))
+                current = target;
+        }
+        else if (! (current == target))
+        {
+            current = target;
+        }
+
+        return current;
+    }
 
     float getCurrent() const noexcept { return current; }
     float getTarget() const noexcept { return target; }
