@@ -53,6 +53,12 @@ public:
         return interpolate (buffer[i & mask], buffer[(i + 1u) & mask], position.fraction);
     }
 
+    // The reads at `delays` of numSamples samples, as if a write followed each read: read i
+    // sees the ring i writes further on. Nothing is written, so this matches reading and
+    // writing in turn only while no write lands where a later read looks, that is while every
+    // delay is at least numSamples (the caller checks).
+    void readAhead (const float* delays, float* out, int numSamples) const noexcept;
+
     // Silences the ring without moving the write position.
     void clear() noexcept;
 

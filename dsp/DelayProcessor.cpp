@@ -91,11 +91,50 @@ void DelayProcessor::process (VoiceBuffers& buffers)
         const auto fb = voice.feedback;
         const auto m = voice.mix;
 
-        const auto run = [&] (auto&& nextRead) {
-            for (int i = 0; i < numSamples; ++i)
+        // Tile by tile: the delays first, then, when every read of the tile looks back past
+        // the tile's own writes, all reads at once, then the writes and the mix.
+        constexpr int tileLength = 64;
+        float delays[tileLength];
+        float reads[tileLength];
+        const auto settled = voice.delayTime.getCurrent() == voice.delayTime.getTarget();
+
+        for (int t0 = 0; t0 < numSamples; t0 += tileLength)
+        {
+            const auto n = std::min (tileLength, numSamples - t0);
+            auto* tile = samples + t0;
+            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
+            auto ahead = voice.delayLine.getSize() > n;
+
+            for (int i = 0; i < n; ++i)
             {
-                const auto x = samples[i];
-                auto y = nextRead();
+                // A settled glide would return its value unchanged.
+                delays[i] = settled ? voice.delayTime.getCurrent() : voice.delayTime.next();
+                ahead = ahead & (delays[i] >= (float) n);
+            }
+
+            if (ahead)
+            {
+                voice.delayLine.readAhead (delays, reads, n);
+                for (int i = 0; i < n; ++i)
+                    ahead = ahead && std::isfinite (reads[i]);
+            }
+
+            if (ahead)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = tile[i];
+                    const auto y = reads[i];
+                    voice.delayLine.write (fb * y + x);
+                    tile[i] = x * (1.0f - m) + y * m;
+                }
+                continue;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = tile[i];
+                auto y = voice.delayLine.read (delays[i]);
 
                 // A line that went non-finite would never recover through the feedback path.
                 if (! std::isfinite (y))
@@ -105,19 +144,8 @@ void DelayProcessor::process (VoiceBuffers& buffers)
                 }
 
                 voice.delayLine.write (fb * y + x);
-                samples[i] = x * (1.0f - m) + y * m;
+                tile[i] = x * (1.0f - m) + y * m;
             }
-        };
-
-        // A settled glide returns the same delay every sample: split it once.
-        if (voice.delayTime.getCurrent() == voice.delayTime.getTarget())
-        {
-            const auto position = voice.delayLine.positionFor (voice.delayTime.getCurrent());
-            run ([&] { return voice.delayLine.read (position); });
-        }
-        else
-        {
-            run ([&] { return voice.delayLine.read (voice.delayTime.next()); });
         }
 
         // Later time changes glide over the duration of the block just processed.

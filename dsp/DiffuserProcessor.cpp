@@ -65,52 +65,86 @@ void DiffuserProcessor::process (VoiceBuffers& buffers)
         for (int j = 0; j < numVoices; ++j)
             columns[j][v] = h[v][j] * s;
 
-    // Settled glides return the same delay every sample: split each once.
-    auto settled = true;
-    exl::dsp::DelayLine::Position positions[maxVoices];
-
-    for (int v = 0; v < numVoices; ++v)
-    {
-        auto& time = voices[v].delayTime;
-        settled = settled && time.getCurrent() == time.getTarget();
-        positions[v] = voices[v].delayLine.positionFor (time.getCurrent());
-    }
-
+    // Tile by tile: every voice's delays first, then, when every read of the tile looks back
+    // past the tile's own writes, each line's reads at once; then sample by sample the
+    // feedback mix and the writes.
+    constexpr int tileLength = 32;
+    float delays[maxVoices][tileLength];
+    float reads[maxVoices][tileLength];
     float delayed[maxVoices];
     float sums[maxVoices];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int t0 = 0; t0 < numSamples; t0 += tileLength)
     {
+        const auto n = std::min (tileLength, numSamples - t0);
+        auto ahead = true;
+
         for (int v = 0; v < numVoices; ++v)
         {
             auto& voice = voices[v];
-            delayed[v] = settled ? voice.delayLine.read (positions[v]) : voice.delayLine.read (voice.delayTime.next());
+            // A settled glide would return its value unchanged.
+            const auto settled = voice.delayTime.getCurrent() == voice.delayTime.getTarget();
+            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
+            ahead = ahead & (voice.delayLine.getSize() > n);
 
-            // A line that went non-finite would never recover, and would spread to every voice.
-            if (! std::isfinite (delayed[v]))
+            for (int i = 0; i < n; ++i)
             {
-                voice.delayLine.clear();
-                delayed[v] = 0.0f;
+                delays[v][i] = settled ? voice.delayTime.getCurrent() : voice.delayTime.next();
+                ahead = ahead & (delays[v][i] >= (float) n);
             }
         }
 
-        for (int v = 0; v < numVoices; ++v)
-            sums[v] = buffers[v][i];
-
-        for (int j = 0; j < numVoices; ++j)
+        if (ahead)
         {
-            const auto d = delayed[j];
-            const auto* column = columns[j];
             for (int v = 0; v < numVoices; ++v)
-                sums[v] += column[v] * d;
+            {
+                voices[v].delayLine.readAhead (delays[v], reads[v], n);
+                for (int i = 0; i < n; ++i)
+                    ahead = ahead && std::isfinite (reads[v][i]);
+            }
         }
 
-        for (int v = 0; v < numVoices; ++v)
+        for (int i = 0; i < n; ++i)
         {
-            auto& voice = voices[v];
-            const auto x = buffers[v][i];
-            voice.delayLine.write (sums[v] * voice.feedback + x);
-            buffers[v][i] = (1.0f - voice.mix) * x + voice.mix * delayed[v];
+            for (int v = 0; v < numVoices; ++v)
+            {
+                if (ahead)
+                {
+                    delayed[v] = reads[v][i];
+                    continue;
+                }
+
+                auto& voice = voices[v];
+                delayed[v] = voice.delayLine.read (delays[v][i]);
+
+                // A line that went non-finite would never recover, and would spread to every voice.
+                if (! std::isfinite (delayed[v]))
+                {
+                    voice.delayLine.clear();
+                    delayed[v] = 0.0f;
+                }
+            }
+
+            const auto sample = t0 + i;
+
+            for (int v = 0; v < numVoices; ++v)
+                sums[v] = buffers[v][sample];
+
+            for (int j = 0; j < numVoices; ++j)
+            {
+                const auto d = delayed[j];
+                const auto* column = columns[j];
+                for (int v = 0; v < numVoices; ++v)
+                    sums[v] += column[v] * d;
+            }
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& voice = voices[v];
+                const auto x = buffers[v][sample];
+                voice.delayLine.write (sums[v] * voice.feedback + x);
+                buffers[v][sample] = (1.0f - voice.mix) * x + voice.mix * delayed[v];
+            }
         }
     }
 }
