@@ -480,6 +480,26 @@ EXL_LANE_CLONES void runSettledLanes (LaneFrame* x, int start, int end, int numL
     }
 }
 
+// CoefficientRamp::getNextValue on every lane: the value keeps adding its step (the same
+// additions in the same order) and is used while the lane is `accumulating`, then the target.
+EXL_LANE_CLONES void stepGlides (LaneFrame* out, int start, int end, int numLanes, double* __restrict current,
+                                 const double* __restrict step, const double* __restrict target,
+                                 const double* __restrict accumulating) noexcept
+{
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict values = out[i];
+        const auto position = (double) (i - start);
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto next = current[v] + step[v];
+            current[v] = next;
+            values[v] = position < accumulating[v] ? next : target[v];
+        }
+    }
+}
+
 // FilterStage::processSample, term for term, per lane, with per-sample coefficients.
 EXL_LANE_CLONES void runGlidingLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
                                       double* __restrict state2, const LaneFrame* gs, const LaneFrame* rs,
@@ -625,17 +645,43 @@ private:
     // the section runs on all lanes at once.
     void runGlidingSection (int k, int start, int end) noexcept
     {
-        for (int v = 0; v < numVoices; ++v)
-        {
-            auto& stage = (*cascades[v])[(size_t) k];
+        const auto length = end - start;
 
-            for (int i = start; i < end; ++i)
+        for (int c = 0; c < numCoefficients; ++c)
+        {
+            alignas (32) double current[lanes], step[lanes], targets[lanes], accumulating[lanes];
+            int countdowns[lanes];
+
+            for (int v = 0; v < activeLanes; ++v)
             {
-                glide[gIndex][i][v] = stage.g.getNextValue();
-                glide[rIndex][i][v] = stage.r.getNextValue();
-                glide[highPassIndex][i][v] = stage.highPassMix.getNextValue();
-                glide[bandPassIndex][i][v] = stage.bandPassMix.getNextValue();
-                glide[lowPassIndex][i][v] = stage.lowPassMix.getNextValue();
+                if (v < numVoices)
+                {
+                    const auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
+                    current[v] = ramp.getCurrentValue();
+                    step[v] = ramp.getStep();
+                    targets[v] = ramp.getTargetValue();
+                    countdowns[v] = ramp.getCountdown();
+                    // getNextValue adds the step while more than one step is left, then lands on
+                    // the target and stays there.
+                    accumulating[v] = countdowns[v] > 0 ? (double) std::min (countdowns[v] - 1, length) : 0.0;
+                }
+                else
+                {
+                    current[v] = step[v] = targets[v] = accumulating[v] = 0.0;
+                    countdowns[v] = 0;
+                }
+            }
+
+            stepGlides (glide[c], start, end, activeLanes, current, step, targets, accumulating);
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                if (countdowns[v] <= 0)
+                    continue;
+
+                auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
+                const auto left = countdowns[v] - length;
+                ramp.setGlideState (left > 0 ? current[v] : targets[v], std::max (left, 0));
             }
         }
 
@@ -660,6 +706,12 @@ private:
 
         runSettledLanes (x, start, end, activeLanes, s1[k], s2[k],
                          { g, twoG, feedback, denominator, target[highPassIndex][k], target[bandPassIndex][k], target[lowPassIndex][k] });
+    }
+
+    static CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
+    {
+        CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+        return *ramps[c];
     }
 
     std::vector<FilterStage>* const* cascades;

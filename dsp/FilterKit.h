@@ -26,6 +26,13 @@ public:
     double getTargetValue() const noexcept { return target; }
     int getRampLength() const noexcept { return stepsToTarget; }
     int getCountdown() const noexcept { return countdown; }
+    double getStep() const noexcept { return step; }
+    // Takes back a glide that was stepped elsewhere, step for step as getNextValue would.
+    void setGlideState (double newCurrent, int newCountdown) noexcept
+    {
+        current = newCurrent;
+        countdown = newCountdown;
+    }
     bool isSmoothing() const noexcept { return countdown > 0; }
 
     // |a - b| <= smallest normal double, or <= epsilon x the larger magnitude; values that
