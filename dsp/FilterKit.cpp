@@ -567,11 +567,7 @@ public:
                 else
                 {
                     for (int c = 0; c < numCoefficients; ++c)
-                    {
                         target[c][k][v] = 0.0;
-                        for (auto& frame : glide[c])
-                            frame[v] = 0.0;
-                    }
 
                     s1[k][v] = s2[k][v] = 0.0;
                 }
@@ -581,9 +577,10 @@ public:
 
     void process (float* const* samples, int numSamples) noexcept
     {
+        // The one spare lane that rounds the voices up to pairs runs on silence.
         for (auto& frame : x)
-            for (auto& value : frame)
-                value = 0.0;
+            for (int v = numVoices; v < activeLanes; ++v)
+                frame[v] = 0.0;
 
         for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
         {
