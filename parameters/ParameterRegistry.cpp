@@ -13,6 +13,11 @@ void ParameterRegistry::add (Parameter& parameter)
     // Identifiers are unique across the system; a duplicate is a declaration error.
     jassert (parameters.find (identifier) == parameters.end());
     parameters[identifier] = &parameter;
+
+    ordered.clear();
+    ordered.reserve (parameters.size());
+    for (const auto& entry : parameters)
+        ordered.push_back (entry.second);
 }
 
 Parameter* ParameterRegistry::find (const juce::Identifier& identifier) const

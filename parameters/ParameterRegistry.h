@@ -35,12 +35,16 @@ public:
     std::vector<juce::Identifier> getIdentifiers() const;
     const std::map<juce::Identifier, Parameter*, IdentifierOrder>& getParameters() const noexcept { return parameters; }
 
+    // The same parameters in the same order, as a flat list the audio thread can walk cheaply.
+    const std::vector<Parameter*>& getParametersInOrder() const noexcept { return ordered; }
+
     PluginProcessor* getPrivateProcessor() const noexcept { return privateProcessor.get(); }
     PluginProcessor& getOrCreatePrivateProcessor();
     void deletePrivateProcessor();
 
 private:
     std::map<juce::Identifier, Parameter*, IdentifierOrder> parameters;
+    std::vector<Parameter*> ordered;
     std::unique_ptr<PluginProcessor> privateProcessor;
 };
 } // namespace exl

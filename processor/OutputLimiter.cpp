@@ -148,6 +148,9 @@ void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
         return;
     }
 
+    // The level only changes when a window entry is made: its dB value is kept between entries.
+    auto rmsDb = toDb (std::abs (s.rms));
+
     for (int i = 0; i < numSamples; ++i)
     {
         const auto l = finiteOrZero (left[i]);
@@ -165,14 +168,14 @@ void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
         {
             s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
             s.decimationCounter = 0;
+            rmsDb = toDb (std::abs (s.rms));
         }
 
-        const auto rmsDb = toDb (std::abs (s.rms));
-        const auto peakDb = toDb (std::max (std::abs (delayedLeft), std::abs (delayedRight)));
-
+        // The peak only decides when the level sits exactly on the threshold.
         if (rmsDb < s.thresholdDb)
             s.envelope.release();
-        else if (rmsDb > s.thresholdDb || peakDb > s.thresholdDb + s.peakMarginDb)
+        else if (rmsDb > s.thresholdDb
+                 || toDb (std::max (std::abs (delayedLeft), std::abs (delayedRight))) > s.thresholdDb + s.peakMarginDb)
             s.envelope.trigger();
 
         const auto env = s.envelope.getNextValue();

@@ -43,8 +43,9 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void PluginProcessor::dispatchParameterValues()
 {
-    for (const auto* current = this; current != nullptr; current = current->registry->getPrivateProcessor())
-        for (const auto& entry : current->registry->getParameters())
-            entry.second->dispatchIfChanged();
+    // The private parameters are entries of this registry too, so one walk reaches every
+    // parameter; a second walk over the private processor's registry would find nothing new.
+    for (auto* parameter : registry->getParametersInOrder())
+        parameter->dispatchIfChanged();
 }
 } // namespace exl
