@@ -68,6 +68,32 @@ bool isAcceptableMarkup (const char* text, size_t length)
 
     return true;
 }
+
+// The parser can loop forever on a processing instruction inside an element when text
+// follows it. Only those before the first element (the declaration) are let through; the
+// search ignores quoting, so no reading of a broken tag can hide one.
+bool hasInstructionAfterFirstElement (const char* text, size_t length)
+{
+    bool seenElement = false;
+
+    for (size_t i = 0; i + 1 < length; ++i)
+    {
+        if (text[i] != '<')
+            continue;
+
+        if (text[i + 1] == '?')
+        {
+            if (seenElement)
+                return true;
+        }
+        else if (text[i + 1] != '!')
+        {
+            seenElement = true;
+        }
+    }
+
+    return false;
+}
 } // namespace
 
 juce::String StateDocument::formatValue (float normalisedValue)
@@ -103,7 +129,7 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
         return false;
 
-    if (! isAcceptableMarkup (bytes, length))
+    if (! isAcceptableMarkup (bytes, length) || hasInstructionAfterFirstElement (bytes, length))
         return false;
 
     const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes, (int) length));

@@ -117,6 +117,7 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
         "not xml at all",
         "<state><param id=\"Mix\" val=\"0.9\"/>",
         "",
+        "<state><param id=\"Mix\" val=\"0.9\"/><?pi?>text</state>",
     };
 
     for (const auto& document : documents)
