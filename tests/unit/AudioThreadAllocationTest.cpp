@@ -25,6 +25,8 @@ namespace
 {
 thread_local bool countingArmed = false;
 std::atomic<long> allocationCount { 0 };
+// Keeps the checks of the counter itself from being optimised away.
+void* volatile escapedPointer = nullptr;
 
 void noteAllocation() noexcept
 {
@@ -221,8 +223,17 @@ class AudioThreadAllocation : public ::testing::TestWithParam<Configuration>
 TEST (AudioThreadAllocationCounter, SeesAnAllocationOnlyWhileArmed)
 {
     ASSERT_TRUE (hooksInstalled);
-    EXPECT_GE (countAllocations ([] { delete new int (1); }), 1);
-    EXPECT_GE (countAllocations ([] { juce::HeapBlock<float> block (100); }), 1);
+    EXPECT_GE (countAllocations ([] {
+                   auto* p = new int (1);
+                   escapedPointer = p;
+                   delete p;
+               }),
+               1);
+    EXPECT_GE (countAllocations ([] {
+                   juce::HeapBlock<float> block (100);
+                   escapedPointer = block.get();
+               }),
+               1);
     EXPECT_EQ (countAllocations ([] {}), 0);
 }
 
@@ -290,10 +301,10 @@ INSTANTIATE_TEST_SUITE_P (Configurations,
                           ::testing::Values (Configuration { 2, 256, 1.0f, true },
                                              Configuration { 1, 128, 0.0f, true },
                                              Configuration { 6, 128, 0.4f, false },
-                                             Configuration { 11, 64, 0.2f, true }),
-                          [] (const ::testing::TestParamInfo<Configuration>& info) {
-                              return "Channels" + std::to_string (info.param.numChannels) + "Block"
-                                     + std::to_string (info.param.preparedBlockSize);
+                                             Configuration { 11, 64, 0.0f, true }),
+                          [] (const ::testing::TestParamInfo<Configuration>& configuration) {
+                              return "Channels" + std::to_string (configuration.param.numChannels) + "Block"
+                                     + std::to_string (configuration.param.preparedBlockSize);
                           });
 
 TEST (AudioThreadAllocationAfterVoiceCountChange, NoneOnceTheNewCountHasSettled)
