@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 QuorvelAudioProcessor::QuorvelAudioProcessor()
     : exl::PluginProcessor (BusesProperties()
@@ -80,6 +81,13 @@ void QuorvelAudioProcessor::setVoiceCount (float value)
 
 void QuorvelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // Nothing can be sized from a rate like that: keep passing audio through.
+    if (! (std::isfinite (newSampleRate) && newSampleRate > 0.0))
+    {
+        prepared = false;
+        return;
+    }
+
     sampleRate = newSampleRate;
     chunkLengthMs = 10000.0;
 
@@ -91,7 +99,7 @@ void QuorvelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     const auto maximumBlockSize = std::max (maximumExpectedSamplesPerBlock, 1);
     engine.prepare (getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     workingVoices.reserve (maximumBlockSize);
-    prepared = sampleRate > 0.0;
+    prepared = true;
 }
 
 void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -132,7 +140,7 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         }
     }
 
-    const auto chunkLength = (int) (chunkLengthMs / 1000.0 * sampleRate);
+    const auto chunkLength = (int) std::min (chunkLengthMs / 1000.0 * sampleRate, (double) std::numeric_limits<int>::max());
     const auto numChannels = std::min (buffer.getNumChannels(), qvl::maxChannels);
     auto& voices = engine.getVoiceBuffers();
     float monoValues[qvl::numMonoModulators] {};

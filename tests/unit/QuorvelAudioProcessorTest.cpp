@@ -2,6 +2,7 @@
 #include "dsp/SafeMath.h"
 #include "processor/ProcessorIdentifiers.h"
 
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -79,17 +80,27 @@ TEST (QuorvelAudioProcessor, BypassPassesTheBlockBitIdentically)
     EXPECT_EQ (processor.getBeatPosition(), clock);
 }
 
-TEST (QuorvelAudioProcessor, BeforePrepareAudioPassesThrough)
+TEST (QuorvelAudioProcessor, UnpreparedAudioPassesThrough)
 {
-    QuorvelAudioProcessor processor;
-    juce::AudioBuffer<float> buffer (2, 256);
-    fillSine (buffer, 0.5f, 0.01f);
-    juce::AudioBuffer<float> input (buffer);
-    processBlocks (processor, buffer);
+    // Never prepared, or prepared with a rate nothing can be sized from.
+    const std::optional<double> rates[] = { std::nullopt, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
+                                             std::numeric_limits<double>::infinity() };
 
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 256; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+    for (const auto& rate : rates)
+    {
+        QuorvelAudioProcessor processor;
+        if (rate.has_value())
+            processor.prepareToPlay (*rate, 256);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        fillSine (buffer, 0.5f, 0.01f);
+        juce::AudioBuffer<float> input (buffer);
+        processBlocks (processor, buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << rate.value_or (-1.0);
+    }
 }
 
 TEST (QuorvelAudioProcessor, EmptySlotsAverageToTheInputAndMixZeroIsDry)
