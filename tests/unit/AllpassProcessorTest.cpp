@@ -73,7 +73,7 @@ TEST (AllpassProcessor, DeclaresCutoffThenOrder)
     }
 }
 
-// the index rounds to the nearest, so a saved "2 Stage" (0.333333 x 3) stays 2 stages.
+// The index rounds to the nearest, so a saved "2 Stage" (0.333333 x 3) stays 2 stages.
 TEST (AllpassProcessor, OrderRoundsToTheNearestIndex)
 {
     const std::pair<float, int> cases[] = {
@@ -291,7 +291,7 @@ TEST (AllpassProcessor, OrderChangeKeepsStatesAndNeverAllocates)
     EXPECT_EQ (filter.getStages().data(), storage);
 }
 
-// new stages have the 5 ms glide from the start, so a host that prepares once
+// New stages have the 5 ms glide from the start, so a host that prepares once
 // sounds like one that prepares twice.
 TEST (AllpassProcessor, PreparingOnceOrTwiceSoundsTheSame)
 {

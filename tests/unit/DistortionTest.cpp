@@ -161,7 +161,7 @@ TEST (Distortion, CurvesAtThePublishedPoints)
     }
 }
 
-// louder input than 1 no longer grows the soft clip's gain term exponentially.
+// Louder input than 1 no longer grows the soft clip's gain term exponentially.
 TEST (Distortion, SoftClipStaysBoundedForLoudInput)
 {
     qvl::SoftClip clip;
@@ -264,7 +264,7 @@ TEST (Distortion, NewObjectHoldsAllSixTypesWithBitCrushActive)
     EXPECT_EQ (object.getTypeInstance (6, 0), nullptr);
 }
 
-// rounding to the nearest index; an unknown index is ignored, never inserted.
+// Rounding to the nearest index; an unknown index is ignored, never inserted.
 TEST (Distortion, TypeCallbackRoundsAndIgnoresUnknownIndexes)
 {
     const std::pair<float, int> cases[] = {

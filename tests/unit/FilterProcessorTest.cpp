@@ -83,7 +83,7 @@ TEST (FilterProcessor, NewObjectHoldsSixteenLowPassFilters)
     }
 }
 
-// choice indexes round to the nearest, so " High Pass" saved as 0.333333 (x 3 =
+// Choice indexes round to the nearest, so " High Pass" saved as 0.333333 (x 3 =
 // 0.999999) reloads as high pass, and a type value of 2.9 is band stop.
 TEST (FilterProcessor, ChoicesRoundToTheNearestIndex)
 {
@@ -210,7 +210,7 @@ TEST (FilterProcessor, OrderUpAndDownKeepsTheFirstSection)
     EXPECT_EQ (filter.getStages()[0].s1, s1);
 }
 
-// the second section's glide exists from its creation, so one prepare or two
+// The second section's glide exists from its creation, so one prepare or two
 // give the same output.
 TEST (FilterProcessor, PreparingOnceOrTwiceSoundsTheSame)
 {
