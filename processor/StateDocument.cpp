@@ -94,6 +94,26 @@ bool hasInstructionAfterFirstElement (const char* text, size_t length)
 
     return false;
 }
+
+// The parser steps past whatever ends a hexadecimal character reference, the end of the
+// text included, and reads beyond it. Well-formed XML closes every one with ';'.
+bool hasUnclosedHexReference (const char* text, size_t length)
+{
+    for (size_t i = 0; i + 2 < length; ++i)
+    {
+        if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
+            continue;
+
+        auto end = i + 3;
+        while (end < length && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[end]) >= 0)
+            ++end;
+
+        if (end >= length || text[end] != ';')
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 juce::String StateDocument::formatValue (float normalisedValue)
@@ -129,7 +149,8 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
         return false;
 
-    if (! isAcceptableMarkup (bytes, length) || hasInstructionAfterFirstElement (bytes, length))
+    if (! isAcceptableMarkup (bytes, length) || hasInstructionAfterFirstElement (bytes, length)
+        || hasUnclosedHexReference (bytes, length))
         return false;
 
     const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes, (int) length));

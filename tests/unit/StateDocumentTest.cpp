@@ -77,6 +77,8 @@ TEST_F (BypassAndMix, ReaderRules)
         { "<state><param id=\"Mix\" val=\"7\"/><param id=\"Bypass\" val=\"-3\"/></state>", 1.0f, 0.0f },
         { "<state><param id=\"Mix\" val=\"nan\"/><param id=\"Bypass\" val=\"inf\"/></state>", 1.0f, 0.0f },
         { "<state><param id=\"\" val=\"0.5\"/><param val=\"0.5\"/></state>", 1.0f, 0.0f },
+        // Character references are fine when they are closed.
+        { "<state><param id=\"M&#x69;x\" val=\"0.25\"/></state>", 0.25f, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -118,6 +120,8 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
         "<state><param id=\"Mix\" val=\"0.9\"/>",
         "",
         "<state><param id=\"Mix\" val=\"0.9\"/><?pi?>text</state>",
+        "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x",
+        "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x41</a></state>",
     };
 
     for (const auto& document : documents)
