@@ -12,108 +12,226 @@ const juce::Identifier idAttribute ("id");
 const juce::Identifier uidAttribute ("uid");
 const juce::Identifier valAttribute ("val");
 
-// Refuses DTDs (the parser expands entities without limit) and deep nesting (it recurses
-// once per level) before the text reaches the parser.
-bool isAcceptableMarkup (const char* text, size_t length)
+// A strict check of the markup before the parser sees it. It lets through what a state
+// document is made of (a declaration, elements with quoted attributes, text, comments and
+// closed character references) and refuses the rest: DTDs (the parser expands entities
+// without limit), deep nesting (it recurses once per level), and every broken or unusual
+// form, because the parser's error paths are where it loops forever or reads past its input.
+class MarkupCheck
 {
-    int depth = 0;
+public:
+    MarkupCheck (const char* textToCheck, size_t textLength) : text (textToCheck), length (textLength) {}
 
-    for (size_t i = 0; i < length; ++i)
+    bool isAcceptable()
     {
-        if (text[i] != '<')
-            continue;
-
-        const auto next = i + 1 < length ? text[i + 1] : '\0';
-
-        if (next == '!')
+        while (i < length)
         {
-            const juce::String rest (juce::CharPointer_UTF8 (text + i), juce::CharPointer_UTF8 (text + std::min (length, i + 10)));
-            if (rest.startsWithIgnoreCase ("<!DOCTYPE") || rest.startsWithIgnoreCase ("<!ENTITY"))
-                return false;
-            continue;
-        }
-
-        if (next == '?')
-            continue;
-
-        if (next == '/')
-        {
-            --depth;
-            continue;
-        }
-
-        // Find the end of this start tag, stepping over quoted attribute values.
-        char quote = 0;
-        size_t end = i + 1;
-        for (; end < length; ++end)
-        {
-            const auto c = text[end];
-            if (quote != 0)
+            if (at (0) == '<')
             {
-                if (c == quote)
-                    quote = 0;
+                const auto next = at (1);
+                const auto ok = next == '/' ? endTag() : next == '!' ? comment() : next == '?' ? declaration() : startTag();
+                if (! ok)
+                    return false;
             }
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-                break;
+            else if (depth == 0)
+            {
+                // Outside the root only white space may stand.
+                if (! isSpace (at (0)))
+                    return false;
+                ++i;
+            }
+            else if (at (0) == '&')
+            {
+                if (! reference())
+                    return false;
+            }
+            else
+            {
+                ++i;
+            }
         }
 
-        const bool selfClosing = end < length && end > i + 1 && text[end - 1] == '/';
-        if (! selfClosing && ++depth > StateDocument::maximumNestingDepth)
+        return rootSeen && depth == 0;
+    }
+
+private:
+    char at (size_t offset) const noexcept { return i + offset < length ? text[i + offset] : '\0'; }
+
+    static bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isLetter (char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+    static bool isNameStart (char c) noexcept { return isLetter (c) || c == '_' || c == ':' || (unsigned char) c >= 0x80; }
+    static bool isNameChar (char c) noexcept { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
+
+    bool skipSpace() noexcept
+    {
+        const auto start = i;
+        while (isSpace (at (0)))
+            ++i;
+        return i > start;
+    }
+
+    bool name() noexcept
+    {
+        if (! isNameStart (at (0)))
+            return false;
+        while (isNameChar (at (0)))
+            ++i;
+        return true;
+    }
+
+    bool expect (char c) noexcept
+    {
+        if (at (0) != c)
+            return false;
+        ++i;
+        return true;
+    }
+
+    // "&name;", "&#digits;" or "&#xhexdigits;".
+    bool reference() noexcept
+    {
+        ++i;
+
+        if (at (0) == '#')
+        {
+            ++i;
+            const bool hex = at (0) == 'x' || at (0) == 'X';
+            if (hex)
+                ++i;
+
+            int digits = 0;
+            while (hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) at (0)) >= 0 : isDigit (at (0)))
+            {
+                ++i;
+                ++digits;
+            }
+
+            return digits > 0 && digits <= (hex ? 8 : 12) && expect (';');
+        }
+
+        return name() && expect (';');
+    }
+
+    bool quotedValue() noexcept
+    {
+        const auto quote = at (0);
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++i;
+
+        while (at (0) != quote)
+        {
+            if (i >= length || at (0) == '<')
+                return false;
+            if (at (0) == '&')
+            {
+                if (! reference())
+                    return false;
+            }
+            else
+            {
+                ++i;
+            }
+        }
+
+        ++i;
+        return true;
+    }
+
+    bool startTag() noexcept
+    {
+        // One root element only.
+        if (depth == 0 && rootSeen)
             return false;
 
-        i = end;
-    }
+        ++i;
+        if (! name())
+            return false;
 
-    return true;
-}
-
-// The parser can loop forever on a processing instruction inside an element when text
-// follows it. Only those before the first element (the declaration) are let through; the
-// search ignores quoting, so no reading of a broken tag can hide one.
-bool hasInstructionAfterFirstElement (const char* text, size_t length)
-{
-    bool seenElement = false;
-
-    for (size_t i = 0; i + 1 < length; ++i)
-    {
-        if (text[i] != '<')
-            continue;
-
-        if (text[i + 1] == '?')
+        for (;;)
         {
-            if (seenElement)
+            const auto spaced = skipSpace();
+
+            if (at (0) == '>')
+            {
+                ++i;
+                rootSeen = true;
+                return ++depth <= StateDocument::maximumNestingDepth;
+            }
+
+            if (at (0) == '/' && at (1) == '>')
+            {
+                i += 2;
+                rootSeen = true;
                 return true;
-        }
-        else if (text[i + 1] != '!')
-        {
-            seenElement = true;
+            }
+
+            if (! spaced || ! name())
+                return false;
+
+            skipSpace();
+            if (! expect ('='))
+                return false;
+            skipSpace();
+            if (! quotedValue())
+                return false;
         }
     }
 
-    return false;
-}
-
-// The parser steps past whatever ends a hexadecimal character reference, the end of the
-// text included, and reads beyond it. Well-formed XML closes every one with ';'.
-bool hasUnclosedHexReference (const char* text, size_t length)
-{
-    for (size_t i = 0; i + 2 < length; ++i)
+    bool endTag() noexcept
     {
-        if (text[i] != '&' || text[i + 1] != '#' || (text[i + 2] != 'x' && text[i + 2] != 'X'))
-            continue;
-
-        auto end = i + 3;
-        while (end < length && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) text[end]) >= 0)
-            ++end;
-
-        if (end >= length || text[end] != ';')
-            return true;
+        i += 2;
+        if (! name())
+            return false;
+        skipSpace();
+        return expect ('>') && --depth >= 0;
     }
 
-    return false;
-}
+    bool comment() noexcept
+    {
+        if (at (2) != '-' || at (3) != '-')
+            return false;
+
+        for (i += 4; i + 2 < length; ++i)
+        {
+            if (text[i] == '-' && text[i + 1] == '-' && text[i + 2] == '>')
+            {
+                i += 3;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    // Only the XML declaration, before the root.
+    bool declaration() noexcept
+    {
+        if (rootSeen || depth != 0)
+            return false;
+
+        for (i += 2; i + 1 < length; ++i)
+        {
+            if (text[i] == '<')
+                return false;
+
+            if (text[i] == '?' && text[i + 1] == '>')
+            {
+                i += 2;
+                return true;
+            }
+        }
+
+        return false;
+    }
+
+    const char* text;
+    size_t length;
+    size_t i = 0;
+    int depth = 0;
+    bool rootSeen = false;
+};
 } // namespace
 
 juce::String StateDocument::formatValue (float normalisedValue)
@@ -149,8 +267,7 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
         return false;
 
-    if (! isAcceptableMarkup (bytes, length) || hasInstructionAfterFirstElement (bytes, length)
-        || hasUnclosedHexReference (bytes, length))
+    if (! MarkupCheck (bytes, length).isAcceptable())
         return false;
 
     const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes, (int) length));

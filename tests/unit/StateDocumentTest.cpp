@@ -122,6 +122,10 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
         "<state><param id=\"Mix\" val=\"0.9\"/><?pi?>text</state>",
         "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x",
         "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x41</a></state>",
+        "<state><param id=\"Mix\" val=\"0.9\"/><param val\"/><a><a></a></a></state>",
+        "<state><param id=\"Mix\" val=\"0.9\"/><a><",
+        "<state><param id=\"Mix\" val=\"0.9\"/></state><state/>",
+        "<state><param id=\"Mix\" val=\"0.9\"/><![CDATA[x]]></state>",
     };
 
     for (const auto& document : documents)
