@@ -140,17 +140,18 @@ AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors
 void AllpassProcessor::Parameters::setStageCount (float value) noexcept
 {
     stageCount = allpassStageCountForValue (value);
-
-    for (size_t k = 0; k < instanceCount; ++k)
-        for (auto v = 0; v < maxVoices; ++v)
-            instances[k].getFilter (v).setStageCount (stageCount);
+    applyStageCount();
 }
 
 void AllpassProcessor::Parameters::setInstances (AllpassProcessor* first, int count) noexcept
 {
     instances = first;
     instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
+    applyStageCount();
+}
 
+void AllpassProcessor::Parameters::applyStageCount() noexcept
+{
     for (size_t k = 0; k < instanceCount; ++k)
         for (auto v = 0; v < maxVoices; ++v)
             instances[k].getFilter (v).setStageCount (stageCount);

@@ -87,6 +87,7 @@ public:
 
         // The Order value callback: the choice index as a float.
         void setStageCount (float value) noexcept;
+        void applyStageCount() noexcept;
 
         ParameterId orderId;
         DspParameter cutoff;
