@@ -2,6 +2,8 @@
 #include "dsp/VectorSpaceProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 
+#include "EffectTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,7 @@
 
 namespace
 {
-qvl::VoiceBuffers makeBuffers (int numVoices, int numSamples)
-{
-    qvl::VoiceBuffers buffers;
-    buffers.reserve (numSamples);
-    buffers.setNumVoices (numVoices);
-    buffers.setLength (numSamples);
-    return buffers;
-}
+using qvl::effecttest::makeBuffers;
 
 void setVoice (qvl::DelayProcessor::VoiceBank& bank, int v, float time, float feedback, float mix)
 {

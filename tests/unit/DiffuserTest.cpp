@@ -2,6 +2,8 @@
 #include "dsp/HadamardMatrix.h"
 #include "dsp/VectorSpaceProcessor.h"
 
+#include "EffectTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,14 +11,7 @@
 
 namespace
 {
-qvl::VoiceBuffers makeBuffers (int numVoices, int numSamples)
-{
-    qvl::VoiceBuffers buffers;
-    buffers.reserve (numSamples);
-    buffers.setNumVoices (numVoices);
-    buffers.setLength (numSamples);
-    return buffers;
-}
+using qvl::effecttest::makeBuffers;
 
 // Every voice at a one-sample delay (Time 0) with the given feedback and mix, glides settled.
 void prepareOneSampleDelay (qvl::DiffuserProcessor& diffuser, int numVoices, float feedback, float mix)

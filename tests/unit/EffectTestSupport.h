@@ -1,7 +1,6 @@
 #pragma once
 
-// Helpers shared by the tests of the filter kit and the allpass, filter, distortion and
-// balance effects.
+// Helpers shared by the tests of the effects and the filter kit.
 
 #include "dsp/ModulatorIds.h"
 #include "dsp/VectorSpaceProcessor.h"
@@ -114,6 +113,13 @@ inline void setUpVoices (VoiceBuffers& buffers, int numVoices, int length)
     buffers.reserve (length);
     buffers.setNumVoices (numVoices);
     buffers.setLength (length);
+}
+
+inline VoiceBuffers makeBuffers (int numVoices, int length)
+{
+    VoiceBuffers buffers;
+    setUpVoices (buffers, numVoices, length);
+    return buffers;
 }
 
 inline bool allFinite (const float* samples, int numSamples)
