@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/VectorSpaceProcessor.h"
-#include "dsp/VoiceBuffers.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
+#include "dsp/kit/VoiceBuffers.h"
 #include "parameters/ParameterDirector.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 
 #include "BenchSupport.h"
 
-#include "dsp/AllpassProcessor.h"
-#include "dsp/BalanceProcessor.h"
-#include "dsp/DelayProcessor.h"
-#include "dsp/DiffuserProcessor.h"
-#include "dsp/DistortionProcessor.h"
-#include "dsp/FilterProcessor.h"
-#include "dsp/HadamardMatrix.h"
+#include "dsp/effects/AllpassProcessor.h"
+#include "dsp/effects/BalanceProcessor.h"
+#include "dsp/effects/DelayProcessor.h"
+#include "dsp/effects/DiffuserProcessor.h"
+#include "dsp/effects/DistortionProcessor.h"
+#include "dsp/effects/FilterProcessor.h"
+#include "dsp/effects/HadamardMatrix.h"
 #include "parameters/ParameterTextFunctions.h"
 #include "processor/OutputLimiter.h"
 

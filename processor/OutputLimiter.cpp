@@ -1,9 +1,9 @@
 #include "processor/OutputLimiter.h"
 
-#include "dsp/Adsr.h"
-#include "dsp/DelayLine.h"
-#include "dsp/LinearRamp.h"
-#include "dsp/SafeMath.h"
+#include "dsp/kit/Adsr.h"
+#include "dsp/kit/DelayLine.h"
+#include "dsp/kit/LinearRamp.h"
+#include "dsp/kit/SafeMath.h"
 
 #include <algorithm>
 #include <cmath>

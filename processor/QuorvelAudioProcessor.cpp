@@ -1,8 +1,8 @@
 #include "processor/QuorvelAudioProcessor.h"
 
 #include "QuorvelResources.h"
-#include "dsp/ModulatorChunkUpdate.h"
-#include "dsp/SafeMath.h"
+#include "dsp/modulation/ModulatorChunkUpdate.h"
+#include "dsp/kit/SafeMath.h"
 #include "parameters/ParameterCreationHandler.h"
 #include "parameters/ParameterTextFunctions.h"
 #include "presets/PresetSystem.h"

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "dsp/LfoModulatorController.h"
-#include "dsp/MacroModulator.h"
-#include "dsp/ModulatorIds.h"
-#include "dsp/VectorSpaceController.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/modulation/LfoModulatorController.h"
+#include "dsp/modulation/MacroModulator.h"
+#include "dsp/modulation/ModulatorIds.h"
+#include "dsp/modulation/VectorSpaceController.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 #include "parameters/ParameterDirector.h"
+#include "processor/ModulatorValuesAccess.h"
 #include "processor/OutputLimiter.h"
 #include "processor/PluginProcessor.h"
 #include "processor/QuorvelProcessor.h"
@@ -15,21 +16,6 @@
 namespace qvl
 {
 struct PresetSystem;
-
-class IMonoModulatorValuesAccess
-{
-public:
-    virtual ~IMonoModulatorValuesAccess() = default;
-    virtual void getValues (float (&values)[numMonoModulators]) = 0;
-};
-
-class IPolyModulatorValuesAccess
-{
-public:
-    virtual ~IPolyModulatorValuesAccess() = default;
-    virtual void getValues (float (&values)[numPolyModulators][maxVoices], int polyModulator) = 0;
-    virtual void getBaseValues (float (&values)[numPolyModulators][maxVoices], int polyModulator) = 0;
-};
 } // namespace qvl
 
 class QuorvelAudioProcessor : public exl::PluginProcessor,

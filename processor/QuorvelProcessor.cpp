@@ -1,7 +1,7 @@
 #include "processor/QuorvelProcessor.h"
 
-#include "dsp/SafeMath.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/kit/SafeMath.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 #include "processor/ProcessorIdentifiers.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dsp/AllpassProcessor.h"
-#include "dsp/BalanceProcessor.h"
-#include "dsp/DelayProcessor.h"
-#include "dsp/DiffuserProcessor.h"
-#include "dsp/DistortionProcessor.h"
-#include "dsp/FilterProcessor.h"
-#include "dsp/VoiceBuffers.h"
+#include "dsp/effects/AllpassProcessor.h"
+#include "dsp/effects/BalanceProcessor.h"
+#include "dsp/effects/DelayProcessor.h"
+#include "dsp/effects/DiffuserProcessor.h"
+#include "dsp/effects/DistortionProcessor.h"
+#include "dsp/effects/FilterProcessor.h"
+#include "dsp/kit/VoiceBuffers.h"
 #include "parameters/ParameterDirector.h"
 
 #include <array>

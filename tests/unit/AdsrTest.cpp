@@ -1,4 +1,4 @@
-#include "dsp/Adsr.h"
+#include "dsp/kit/Adsr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "dsp/AllpassProcessor.h"
+#include "dsp/effects/AllpassProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 
 #include <juce_dsp/juce_dsp.h>

@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "dsp/BalanceProcessor.h"
+#include "dsp/effects/BalanceProcessor.h"
 
 #include <juce_dsp/juce_dsp.h>
 

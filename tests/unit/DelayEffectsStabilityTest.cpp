@@ -1,6 +1,6 @@
-#include "dsp/DelayProcessor.h"
-#include "dsp/DiffuserProcessor.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/effects/DelayProcessor.h"
+#include "dsp/effects/DiffuserProcessor.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 
 #include <gtest/gtest.h>
 

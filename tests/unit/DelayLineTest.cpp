@@ -1,5 +1,5 @@
-#include "dsp/DelayLine.h"
-#include "dsp/LinearRamp.h"
+#include "dsp/kit/DelayLine.h"
+#include "dsp/kit/LinearRamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "dsp/DelayProcessor.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/effects/DelayProcessor.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 
 #include "EffectTestSupport.h"

@@ -1,6 +1,6 @@
-#include "dsp/DiffuserProcessor.h"
-#include "dsp/HadamardMatrix.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/effects/DiffuserProcessor.h"
+#include "dsp/effects/HadamardMatrix.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 
 #include "EffectTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "dsp/DistortionProcessor.h"
+#include "dsp/effects/DistortionProcessor.h"
 
 #include <array>
 #include <functional>

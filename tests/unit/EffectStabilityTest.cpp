@@ -4,10 +4,10 @@
 
 #include "EffectTestSupport.h"
 
-#include "dsp/AllpassProcessor.h"
-#include "dsp/BalanceProcessor.h"
-#include "dsp/DistortionProcessor.h"
-#include "dsp/FilterProcessor.h"
+#include "dsp/effects/AllpassProcessor.h"
+#include "dsp/effects/BalanceProcessor.h"
+#include "dsp/effects/DistortionProcessor.h"
+#include "dsp/effects/FilterProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

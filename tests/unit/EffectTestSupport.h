@@ -2,9 +2,9 @@
 
 // Helpers shared by the tests of the effects and the filter kit.
 
-#include "dsp/ModulatorIds.h"
-#include "dsp/VectorSpaceProcessor.h"
-#include "dsp/VoiceBuffers.h"
+#include "dsp/modulation/ModulatorIds.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
+#include "dsp/kit/VoiceBuffers.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterDirector.h"
 

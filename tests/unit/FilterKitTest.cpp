@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "dsp/FilterKit.h"
+#include "dsp/kit/FilterKit.h"
 
 #include <juce_dsp/juce_dsp.h>
 

@@ -1,6 +1,6 @@
 #include "EffectTestSupport.h"
 
-#include "dsp/FilterProcessor.h"
+#include "dsp/effects/FilterProcessor.h"
 #include "parameters/ParameterTextFunctions.h"
 
 #include <array>

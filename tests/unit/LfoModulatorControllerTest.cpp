@@ -1,6 +1,6 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/LfoModulatorController.h"
+#include "dsp/modulation/LfoModulatorController.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/LfoModulator.h"
+#include "dsp/modulation/LfoModulator.h"
 
 #include <gtest/gtest.h>
 

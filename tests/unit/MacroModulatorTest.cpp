@@ -1,6 +1,6 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/MacroModulator.h"
+#include "dsp/modulation/MacroModulator.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/ModulatedParameters.h"
-#include "dsp/VectorSpaceProcessor.h"
+#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/ModulatorChunkUpdate.h"
+#include "dsp/modulation/ModulatorChunkUpdate.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "ProcessorTestSupport.h"
-#include "dsp/SafeMath.h"
+#include "dsp/kit/SafeMath.h"
 #include "processor/ProcessorIdentifiers.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/TransformController.h"
+#include "dsp/modulation/TransformController.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "ModulationTestSupport.h"
 
-#include "dsp/VectorSpaceController.h"
+#include "dsp/modulation/VectorSpaceController.h"
 
 #include <cmath>
 #include <cstring>

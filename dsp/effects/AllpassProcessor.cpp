@@ -1,0 +1,199 @@
+#include "dsp/effects/AllpassProcessor.h"
+
+#include "dsp/effects/EffectWords.h"
+#include "dsp/kit/SafeMath.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
+#include "parameters/ParameterTextFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace exl::dsp
+{
+AllpassFilter::AllpassFilter()
+{
+    stages.reserve ((size_t) maxStages);
+}
+
+void AllpassFilter::setSampleRate (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    const auto length = rampLengthForSampleRate (sampleRate);
+
+    for (auto& stage : stages)
+        stage.setRampLength (length);
+}
+
+void AllpassFilter::setStageCount (int numStages) noexcept
+{
+    numStages = std::clamp (numStages, 0, maxStages);
+
+    while ((int) stages.size() > numStages)
+        stages.pop_back();
+
+    // Within the reserved capacity: no allocation.
+    while ((int) stages.size() < numStages)
+    {
+        FilterStage stage;
+
+        if (stages.empty())
+        {
+            stage.setRampLength (rampLengthForSampleRate (sampleRate));
+        }
+        else
+        {
+            // Same coefficients and glide as the first stage, state from silence.
+            stage = stages.front();
+            stage.input = stage.s1 = stage.s2 = stage.output = 0.0;
+        }
+
+        stages.push_back (stage);
+    }
+}
+
+bool AllpassFilter::setCoefficients (const Biquad& biquad) noexcept
+{
+    StateVariableCoefficients coefficients;
+
+    if (! coefficients.computeFrom (biquad))
+        return false;
+
+    for (auto& stage : stages)
+        stage.applyCoefficients (biquad, coefficients);
+
+    return true;
+}
+
+Biquad AllpassFilter::design (double frequency, double sampleRate) noexcept
+{
+    constexpr double pi = 3.141592653589793;
+
+    const auto w = limitDesignFrequency (frequency, sampleRate) * pi;
+    const auto k = std::tan (w / sampleRate);
+    const auto a = k / q;
+    const auto k2 = k * k;
+    const auto c1 = (1.0 - a) + k2;
+    const auto c2 = k2 + k2 - 2.0;
+    const auto a0 = (a + 1.0) + k2;
+
+    if (a0 != 0.0)
+    {
+        const auto scale = 1.0 / a0;
+        return { c1 * scale, c2 * scale, a0 * scale, a0 * scale, c2 * scale, c1 * scale };
+    }
+
+    return { c1, c2, a0, a0, c2, c1 };
+}
+
+float AllpassFilter::process (float x) noexcept
+{
+    return processCascade (stages, x);
+}
+
+void AllpassFilter::process (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = process (samples[i]);
+}
+} // namespace exl::dsp
+
+namespace qvl
+{
+int allpassStageCountForValue (float value) noexcept
+{
+    return roundToIndex (value, 0, exl::dsp::AllpassFilter::maxStages - 1) + 1;
+}
+
+void AllpassProcessor::prepare (double sampleRate)
+{
+    for (auto& filter : voices)
+        filter.setSampleRate (sampleRate);
+}
+
+void AllpassProcessor::process (VoiceBuffers& buffers)
+{
+    const auto count = std::min (buffers.size(), maxVoices);
+    const auto length = buffers.getLength();
+
+    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
+    float* samples[maxVoices];
+
+    for (int v = 0; v < count; ++v)
+    {
+        cascades[v] = &voices[(size_t) v].getStages();
+        samples[v] = buffers[v];
+    }
+
+    exl::dsp::processCascades (cascades, samples, count, length);
+}
+
+AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
+    : orderId (makeEffectParameterId (effectWords::allpass, effectWords::allpassOrder, slot)),
+      cutoff (directors, makeEffectParameterId (effectWords::allpass, effectWords::allpassCutoff, slot), 1.0f, ParameterTextFunctions::frequency)
+{
+    auto& order = directors.visible.addChoice (orderId.toIdentifier(), { "1 Stage", "2 Stage", "3 Stage", "4 Stage" }, 0);
+    order.name = orderId.base;
+    order.valueCallback = [this] (float value) { setStageCount (value); };
+}
+
+void AllpassProcessor::Parameters::setStageCount (float value) noexcept
+{
+    stageCount = allpassStageCountForValue (value);
+    applyStageCount();
+}
+
+void AllpassProcessor::Parameters::setInstances (AllpassProcessor* first, int count) noexcept
+{
+    instances = first;
+    instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
+    applyStageCount();
+}
+
+void AllpassProcessor::Parameters::applyStageCount() noexcept
+{
+    for (size_t k = 0; k < instanceCount; ++k)
+        for (auto v = 0; v < maxVoices; ++v)
+            instances[k].getFilter (v).setStageCount (stageCount);
+}
+
+void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces) noexcept
+{
+    update (spaces, (int) std::min<uint64_t> (spaces[0].voiceCount, (uint64_t) maxVoices));
+}
+
+void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept
+{
+    cutoff.computeModulatedValues (spaces);
+
+    voiceCount = std::clamp (voiceCount, 0, maxVoices);
+
+    if (instanceCount == 0 || voiceCount == 0)
+        return;
+
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        const auto frequency = (double) cutoffToFrequency (cutoff.getVoiceValue (v));
+
+        // Every channel's object runs at the same rate: one design serves them all.
+        auto designedRate = std::numeric_limits<double>::quiet_NaN();
+        exl::dsp::Biquad biquad;
+
+        for (size_t k = 0; k < instanceCount; ++k)
+        {
+            auto& filter = instances[k].getFilter (v);
+
+            if (filter.getNumStages() != stageCount)
+                filter.setStageCount (stageCount);
+
+            if (! (filter.getSampleRate() == designedRate))
+            {
+                designedRate = filter.getSampleRate();
+                biquad = exl::dsp::AllpassFilter::design (frequency, designedRate);
+            }
+
+            filter.setCoefficients (biquad);
+        }
+    }
+}
+} // namespace qvl

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "dsp/kit/FilterKit.h"
+#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/kit/VoiceBuffers.h"
+
+#include <array>
+#include <vector>
+
+namespace exl::dsp
+{
+// A cascade of 1 to 4 identical second-order allpass sections.
+class AllpassFilter
+{
+public:
+    static constexpr int maxStages = 4;
+    // The float 0.70710677 widened: the Q of every stage.
+    static constexpr double q = 0.7071067690849304;
+
+    // Reserves the four stages up front, so that an Order change never allocates.
+    AllpassFilter();
+
+    // Stores fs and gives every stage the 5 ms glide (no glide under way afterwards).
+    void setSampleRate (double sampleRate) noexcept;
+
+    // Resizes the cascade to n stages (limited to 0..4). Kept stages keep their state; new
+    // stages start from silence with the 5 ms glide of the current rate and with the
+    // coefficients (and glide) of the first stage, so all stages always carry the same
+    // coefficients; the first stage ever made takes its first coefficients at once.
+    void setStageCount (int numStages) noexcept;
+
+    // Loads one biquad into every stage. A biquad that yields a
+    // non-finite coefficient is refused and the stages keep their targets.
+    bool setCoefficients (const Biquad& biquad) noexcept;
+
+    // The allpass biquad (Q = 1/sqrt 2) for a centre frequency, with the
+    // frequency limited to 0 .. 0.45 fs.
+    static Biquad design (double frequency, double sampleRate) noexcept;
+
+    float process (float x) noexcept;
+    void process (float* samples, int numSamples) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getNumStages() const noexcept { return (int) stages.size(); }
+    const std::vector<FilterStage>& getStages() const noexcept { return stages; }
+    std::vector<FilterStage>& getStages() noexcept { return stages; }
+
+private:
+    double sampleRate = 0.0;
+    std::vector<FilterStage> stages;
+};
+} // namespace exl::dsp
+
+namespace qvl
+{
+struct VectorSpaceProcessor;
+
+// Order index as a float (0..3) -> number of stages (1..4), rounded to the nearest index.
+int allpassStageCountForValue (float value) noexcept;
+
+// The allpass effect: one AllpassFilter per voice.
+class AllpassProcessor : public IEffectProcessor
+{
+public:
+    void prepare (double sampleRate) override;
+    void process (VoiceBuffers& voices) override;
+
+    exl::dsp::AllpassFilter& getFilter (int voice) noexcept { return voices[(size_t) voice]; }
+    const exl::dsp::AllpassFilter& getFilter (int voice) const noexcept { return voices[(size_t) voice]; }
+
+    // The parameter set of one slot: Cutoff, then Order.
+    struct Parameters
+    {
+        Parameters (int slot, ParameterDirectors directors);
+
+        // Per chunk, before process: recomputes the per-voice cutoffs from the three vector
+        // spaces (a pointer to the first) and loads the coefficients into the voices below
+        // the first space's voice count of instances 0 .. instanceCount - 1. Instances that
+        // came into use after the last Order change get the current stage count here.
+        void update (const VectorSpaceProcessor* spaces) noexcept;
+        // The same with the voice count given (limited to 0..16).
+        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
+
+        // Links the set to the slot's first object and the number in use (message thread, no
+        // block running); the objects in use take the set's current choice settings.
+        void setInstances (AllpassProcessor* first, int count) noexcept;
+
+        // The Order value callback: the choice index as a float.
+        void setStageCount (float value) noexcept;
+        void applyStageCount() noexcept;
+
+        ParameterId orderId;
+        DspParameter cutoff;
+        AllpassProcessor* instances = nullptr;
+        size_t instanceCount = 0;
+        // The stage count of the last Order value (1 until the first dispatch).
+        int stageCount = 1;
+
+        Parameters (const Parameters&) = delete;
+        Parameters& operator= (const Parameters&) = delete;
+    };
+
+private:
+    std::array<exl::dsp::AllpassFilter, maxVoices> voices;
+};
+} // namespace qvl

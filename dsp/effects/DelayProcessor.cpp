@@ -1,0 +1,155 @@
+#include "dsp/effects/DelayProcessor.h"
+
+#include "dsp/effects/EffectWords.h"
+#include "dsp/kit/SafeMath.h"
+#include "parameters/ParameterTextFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qvl
+{
+namespace
+{
+// Far beyond 50 ms at any sample rate a host offers; keeps the size conversion defined.
+constexpr float largestLineSamples = (float) (1 << 24);
+} // namespace
+
+void DelayProcessor::VoiceBank::prepare (double sampleRate)
+{
+    const auto fs = (float) sampleRate;
+
+    msPerSample = 1000.0f / fs;
+    minDelaySamples = 1.0f;
+    delayRangeSamples = 49.0f * (fs / 1000.0f);
+    maxDelaySamples = (fs / 1000.0f) * 50.0f;
+
+    const auto lineSamples = (int) clampSafe (maxDelaySamples, 0.0f, largestLineSamples);
+
+    for (auto& voice : voices)
+    {
+        voice.delayLine.setSize (lineSamples);
+        voice.delayTime.prepare (fs, 4.0f);
+    }
+}
+
+void DelayProcessor::VoiceBank::setVoiceValues (const DspParameter& time,
+                                                const DspParameter& feedback,
+                                                const DspParameter& mix,
+                                                int voiceCount) noexcept
+{
+    voiceCount = std::clamp (voiceCount, 0, maxVoices);
+
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        auto& voice = voices[(size_t) v];
+        voice.delayTime.setTarget (toDelaySamples (time.getVoiceValue (v)));
+        voice.feedback = feedback.getVoiceValue (v);
+        voice.mix = mix.getVoiceValue (v);
+    }
+}
+
+DelayProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
+    : time (directors, makeEffectParameterId (effectWords::delay, effectWords::delayTime, slot), 0.5f, ParameterTextFunctions::percent),
+      feedback (directors, makeEffectParameterId (effectWords::delay, effectWords::delayFeedback, slot), 0.5f, ParameterTextFunctions::percent),
+      mix (directors, makeEffectParameterId (effectWords::delay, effectWords::delayMix, slot), 0.5f, ParameterTextFunctions::percent)
+{
+}
+
+void DelayProcessor::Parameters::setInstances (DelayProcessor* first, int count) noexcept
+{
+    instances = first;
+    instanceCount = first != nullptr ? std::max (count, 0) : 0;
+}
+
+void DelayProcessor::Parameters::update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept
+{
+    time.computeModulatedValues (spaces);
+    feedback.computeModulatedValues (spaces);
+    mix.computeModulatedValues (spaces);
+
+    for (int k = 0; k < instanceCount; ++k)
+        instances[k].getVoices().setVoiceValues (time, feedback, mix, voiceCount);
+}
+
+void DelayProcessor::prepare (double sampleRate)
+{
+    voices.prepare (sampleRate);
+}
+
+void DelayProcessor::process (VoiceBuffers& buffers)
+{
+    if (! voices.isPrepared())
+        return;
+
+    const auto numSamples = buffers.getLength();
+
+    for (int v = 0; v < std::min (buffers.size(), maxVoices); ++v)
+    {
+        auto& voice = voices[v];
+        auto* samples = buffers[v];
+        const auto fb = voice.feedback;
+        const auto m = voice.mix;
+
+        // Tile by tile: the delays first, then, when every read of the tile looks back past
+        // the tile's own writes, all reads at once, then the writes and the mix.
+        constexpr int tileLength = 64;
+        float delays[tileLength];
+        float reads[tileLength];
+        const auto settled = voice.delayTime.getCurrent() == voice.delayTime.getTarget();
+
+        for (int t0 = 0; t0 < numSamples; t0 += tileLength)
+        {
+            const auto n = std::min (tileLength, numSamples - t0);
+            auto* tile = samples + t0;
+            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
+            auto ahead = voice.delayLine.getSize() > n;
+
+            for (int i = 0; i < n; ++i)
+            {
+                // A settled glide would return its value unchanged.
+                delays[i] = settled ? voice.delayTime.getCurrent() : voice.delayTime.next();
+                ahead = ahead & (delays[i] >= (float) n);
+            }
+
+            if (ahead)
+            {
+                voice.delayLine.readAhead (delays, reads, n);
+                for (int i = 0; i < n; ++i)
+                    ahead = ahead && std::isfinite (reads[i]);
+            }
+
+            if (ahead)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const auto x = tile[i];
+                    const auto y = reads[i];
+                    voice.delayLine.write (fb * y + x);
+                    tile[i] = x * (1.0f - m) + y * m;
+                }
+                continue;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto x = tile[i];
+                auto y = voice.delayLine.read (delays[i]);
+
+                // A line that went non-finite would never recover through the feedback path.
+                if (! std::isfinite (y))
+                {
+                    voice.delayLine.clear();
+                    y = 0.0f;
+                }
+
+                voice.delayLine.write (fb * y + x);
+                tile[i] = x * (1.0f - m) + y * m;
+            }
+        }
+
+        // Later time changes glide over the duration of the block just processed.
+        voice.delayTime.setRampTime ((float) numSamples * voices.getMsPerSample());
+    }
+}
+} // namespace qvl

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/kit/VoiceBuffers.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace qvl
+{
+struct VectorSpaceProcessor;
+
+enum class DistortionTypeId : int
+{
+    BitCrush = 0,
+    SampleAndHold = 1,
+    SoftClip = 2,
+    HardClip = 3,
+    Sine = 4,
+    Rectify = 5
+};
+
+constexpr int numDistortionTypes = 6;
+
+// The type names, in index order ("Bitcrush", "SampleAndHold", ...).
+extern const char* const distortionTypeNames[numDistortionTypes];
+
+// Level compensation over the amount, 101 entries at steps of 0.01.
+using GainTable = std::array<float, 101>;
+extern const GainTable sineGainTable;
+extern const GainTable rectifyGainTable;
+
+// The table of a type index: the sine and rectify tables for 4 and 5, null for the others.
+const GainTable* getGainTable (int typeId) noexcept;
+
+// G(d): linear interpolation between the entries around 100 x d (one fused multiply-add,
+// never beyond the upper entry). The amount is clamped to 0..1 first (NaN gives 0).
+float gainCompensation (const GainTable& table, float amount) noexcept;
+float gainCompensation (int typeId, float amount) noexcept;
+
+// One distortion curve of one voice. Rewrites the samples in place as
+// x (1 - mix) + f(x) mix, with amount and mix clamped to 0..1 (NaN gives 0).
+class IDistortionType
+{
+public:
+    virtual ~IDistortionType() = default;
+    virtual void process (float* samples, int numSamples, float amount, float mix) noexcept = 0;
+};
+
+class BitCrush final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+};
+
+class SampleAndHold final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+
+    float heldValue = 0.0f;
+    int32_t counter = 0;
+};
+
+class SoftClip final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+};
+
+class HardClip final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+};
+
+class Sine final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+};
+
+class Rectify final : public IDistortionType
+{
+public:
+    void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+};
+
+// Type value as a float -> index 0..5, rounded to the nearest index; false for a value that
+// is no known index (outside -0.5 .. 5.5, or NaN).
+bool distortionTypeForValue (float value, int& typeIndex) noexcept;
+
+// The distortion effect: ready-made objects of all six types for all 16 voices; choosing a
+// type only switches which set is active.
+class DistortionProcessor : public IEffectProcessor
+{
+public:
+    using TypeSet = std::array<std::unique_ptr<IDistortionType>, maxVoices>;
+
+    // Builds the six sets in index order; bit crush is active; amounts and mixes 0.
+    DistortionProcessor();
+
+    void prepare (double) override {}
+    void process (VoiceBuffers& voices) override;
+
+    // The loop body of process for one voice (also for the block callback's inline loop).
+    void processVoice (int voice, float* samples, int numSamples) noexcept;
+
+    // Selects a type for all voices; an unknown index is ignored (returns false).
+    bool setType (int typeIndex) noexcept;
+    int getType() const noexcept { return activeType; }
+
+    IDistortionType* getTypeInstance (int typeIndex, int voice) noexcept;
+
+    std::array<float, maxVoices> amount {};
+    std::array<float, maxVoices> mix {};
+
+    // The parameter set of one slot: Amount, Mix, then Type.
+    struct Parameters
+    {
+        Parameters (int slot, ParameterDirectors directors);
+
+        // Per chunk, before process: per-voice amount and mix from the three vector spaces
+        // (a pointer to the first) into the voices below the first space's voice count of
+        // instances 0 .. instanceCount - 1. Instances that came into use after the last Type
+        // change get the current type here.
+        void update (const VectorSpaceProcessor* spaces) noexcept;
+        // The same with the voice count given (limited to 0..16).
+        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
+
+        // Links the set to the slot's first object and the number in use (message thread, no
+        // block running); the objects in use take the set's current choice settings.
+        void setInstances (DistortionProcessor* first, int count) noexcept;
+
+        // The Type value callback: the choice index as a float.
+        void setType (float value) noexcept;
+
+        ParameterId type;
+        DspParameter amount;
+        DspParameter mix;
+        DistortionProcessor* instances = nullptr;
+        size_t instanceCount = 0;
+        // The last dispatched type (bit crush until the first dispatch).
+        int typeIndex = 0;
+
+        Parameters (const Parameters&) = delete;
+        Parameters& operator= (const Parameters&) = delete;
+    };
+
+private:
+    // A fixed table instead of a hash map: selecting never inserts or allocates.
+    std::array<TypeSet, numDistortionTypes> typeInstances;
+    int activeType = 0;
+};
+} // namespace qvl

@@ -1,0 +1,836 @@
+#include "dsp/kit/FilterKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace exl::dsp
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+bool allFinite (const Biquad& b) noexcept
+{
+    return std::isfinite (b.b0) && std::isfinite (b.b1) && std::isfinite (b.b2)
+        && std::isfinite (b.a0) && std::isfinite (b.a1) && std::isfinite (b.a2);
+}
+
+void normalise (Biquad& b) noexcept
+{
+    if (b.a0 != 0.0)
+    {
+        const auto scale = 1.0 / b.a0;
+        b.b0 *= scale;
+        b.b1 *= scale;
+        b.b2 *= scale;
+        b.a0 *= scale;
+        b.a1 *= scale;
+        b.a2 *= scale;
+    }
+}
+} // namespace
+
+//==============================================================================
+bool CoefficientRamp::approximatelyEqual (double a, double b) noexcept
+{
+    if (! (std::isfinite (a) && std::isfinite (b)))
+        return a == b;
+
+    const auto difference = std::abs (a - b);
+    return difference <= std::numeric_limits<double>::min()
+        || difference <= std::numeric_limits<double>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+
+void CoefficientRamp::reset (int numSteps) noexcept
+{
+    stepsToTarget = std::max (numSteps, 0);
+    setCurrentAndTargetValue (target);
+}
+
+void CoefficientRamp::setCurrentAndTargetValue (double newValue) noexcept
+{
+    current = target = newValue;
+    countdown = 0;
+}
+
+void CoefficientRamp::setTargetValue (double newValue) noexcept
+{
+    if (approximatelyEqual (newValue, target))
+        return;
+
+    if (stepsToTarget <= 0)
+    {
+        setCurrentAndTargetValue (newValue);
+        return;
+    }
+
+    target = newValue;
+    countdown = stepsToTarget;
+    step = (target - current) / (double) countdown;
+}
+
+double CoefficientRamp::getNextValue() noexcept
+{
+    if (countdown <= 0)
+        return target;
+
+    --countdown;
+    current = countdown > 0 ? current + step : target;
+    return current;
+}
+
+//==============================================================================
+bool StateVariableCoefficients::computeFrom (const Biquad& q) noexcept
+{
+    using Complex = std::complex<double>;
+
+    const auto sA = std::sqrt (Complex (-1.0 - q.a1 - q.a2, 0.0));
+    const auto sB = std::sqrt (Complex (q.a1 - 1.0 - q.a2, 0.0));
+    const auto product = sA * sB;
+
+    g = (sA / sB).real();
+    r = ((q.a2 - 1.0) / product).real();
+    highPassMix = (q.b0 - q.b1 + q.b2) / (1.0 - q.a1 + q.a2);
+    bandPassMix = (-2.0 * (q.b0 - q.b2) / product).real();
+    lowPassMix = (q.b0 + q.b1 + q.b2) / (1.0 + q.a1 + q.a2);
+
+    return std::isfinite (g) && std::isfinite (r) && std::isfinite (highPassMix)
+        && std::isfinite (bandPassMix) && std::isfinite (lowPassMix);
+}
+
+int rampLengthForSampleRate (double sampleRate) noexcept
+{
+    const auto steps = std::floor (0.005 * sampleRate);
+
+    // Range-checked: NaN, negative and absurd rates give no glide rather than overflow.
+    if (! (steps > 0.0))
+        return 0;
+    if (steps >= (double) std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    return (int) steps;
+}
+
+double limitDesignFrequency (double frequency, double sampleRate) noexcept
+{
+    const auto highest = maxDesignFrequencyRatio * sampleRate;
+
+    if (! (frequency > 0.0))
+        return 0.0;
+    return frequency < highest ? frequency : highest;
+}
+
+//==============================================================================
+bool FilterStage::setCoefficients (const Biquad& biquad) noexcept
+{
+    StateVariableCoefficients coefficients;
+
+    if (! allFinite (biquad) || ! coefficients.computeFrom (biquad))
+        return false;
+
+    applyCoefficients (biquad, coefficients);
+    return true;
+}
+
+void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c) noexcept
+{
+    b0 = biquad.b0;
+    b1 = biquad.b1;
+    b2 = biquad.b2;
+    a0 = biquad.a0;
+    a1 = biquad.a1;
+    a2 = biquad.a2;
+
+    if (! hasCoefficients)
+    {
+        g.setCurrentAndTargetValue (c.g);
+        r.setCurrentAndTargetValue (c.r);
+        highPassMix.setCurrentAndTargetValue (c.highPassMix);
+        bandPassMix.setCurrentAndTargetValue (c.bandPassMix);
+        lowPassMix.setCurrentAndTargetValue (c.lowPassMix);
+        hasCoefficients = true;
+        return;
+    }
+
+    g.setTargetValue (c.g);
+    r.setTargetValue (c.r);
+    highPassMix.setTargetValue (c.highPassMix);
+    bandPassMix.setTargetValue (c.bandPassMix);
+    lowPassMix.setTargetValue (c.lowPassMix);
+}
+
+void FilterStage::setRampLength (int numSteps) noexcept
+{
+    g.reset (numSteps);
+    r.reset (numSteps);
+    highPassMix.reset (numSteps);
+    bandPassMix.reset (numSteps);
+    lowPassMix.reset (numSteps);
+}
+
+void FilterStage::processSample() noexcept
+{
+    const auto gv = g.getNextValue();
+    const auto rv = r.getNextValue();
+    const auto hpMix = highPassMix.getNextValue();
+    const auto bpMix = bandPassMix.getNextValue();
+    const auto lpMix = lowPassMix.getNextValue();
+
+    const auto hp = (input - (2.0 * rv + gv) * s1 - s2) / (1.0 + 2.0 * rv * gv + gv * gv);
+    const auto bp = gv * hp + s1;
+    const auto lp = gv * bp + s2;
+    s1 = s1 + 2.0 * gv * hp;
+    s2 = s2 + 2.0 * gv * bp;
+    output = hpMix * hp + bpMix * bp + lpMix * lp;
+
+    // Guard rail: a non-finite input or a blown-up state would otherwise stay forever.
+    if (! (std::isfinite (output) && std::isfinite (s1) && std::isfinite (s2)))
+    {
+        s1 = 0.0;
+        s2 = 0.0;
+        output = 0.0;
+    }
+}
+
+void FilterStage::clear() noexcept
+{
+    input = s1 = s2 = output = 0.0;
+    b0 = b1 = b2 = a0 = a1 = a2 = 0.0;
+}
+
+//==============================================================================
+CascadedIIRFilter::CascadedIIRFilter()
+{
+    poles.reserve (128);
+}
+
+void CascadedIIRFilter::reset()
+{
+    for (auto& stage : stages)
+        stage.clear();
+
+    forgetLastDesign();
+}
+
+void CascadedIIRFilter::setSampleRate (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    const auto length = rampLengthForSampleRate (sampleRate);
+
+    for (auto& stage : stages)
+        stage.setRampLength (length);
+
+    forgetLastDesign();
+}
+
+void CascadedIIRFilter::reserveSections (int numSections)
+{
+    numSections = std::clamp (numSections, 0, maxSections);
+    stages.reserve ((size_t) numSections);
+    pending.reserve ((size_t) numSections);
+    poles.reserve ((size_t) std::max (128, 2 * numSections));
+}
+
+void CascadedIIRFilter::setOrder (int numSections)
+{
+    numSections = std::clamp (numSections, 0, maxSections);
+    const auto oldSize = stages.size();
+
+    stages.resize ((size_t) numSections);
+    pending.resize ((size_t) numSections);
+    poles.assign (2 * (size_t) numSections, {});
+
+    const auto length = rampLengthForSampleRate (sampleRate);
+    for (auto i = oldSize; i < stages.size(); ++i)
+        stages[i].setRampLength (length);
+
+    forgetLastDesign();
+}
+
+void CascadedIIRFilter::setType (int newType)
+{
+    switch (newType)
+    {
+        case (int) FilterType::highPass: designFunction = &CascadedIIRFilter::highPass; break;
+        case (int) FilterType::bandPass: designFunction = &CascadedIIRFilter::bandPass; break;
+        case (int) FilterType::bandStop: designFunction = &CascadedIIRFilter::bandStop; break;
+        default:
+            newType = (int) FilterType::lowPass;
+            designFunction = &CascadedIIRFilter::lowPass;
+            break;
+    }
+
+    type = newType;
+    forgetLastDesign();
+}
+
+void CascadedIIRFilter::design (double frequency, double q)
+{
+    if (lastDesignValid && frequency == lastFrequency && q == lastQ)
+        return;
+
+    (this->*designFunction) (frequency, q);
+
+    lastFrequency = frequency;
+    lastQ = q;
+    lastDesignValid = true;
+}
+
+void CascadedIIRFilter::forgetLastDesign() noexcept
+{
+    lastDesignValid = false;
+}
+
+bool CascadedIIRFilter::commitDesign() noexcept
+{
+    // Every section is checked before any is changed, so a design either lands whole or not
+    // at all. Designs are per chunk and the cascades short: computing twice is cheap.
+    StateVariableCoefficients coefficients;
+
+    for (const auto& biquad : pending)
+        if (! allFinite (biquad) || ! coefficients.computeFrom (biquad))
+            return false;
+
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        coefficients.computeFrom (pending[i]);
+        stages[i].applyCoefficients (pending[i], coefficients);
+    }
+
+    return true;
+}
+
+void CascadedIIRFilter::bandPass (double frequency, double q)
+{
+    bandDesign (frequency, q, false);
+}
+
+void CascadedIIRFilter::bandStop (double frequency, double q)
+{
+    bandDesign (frequency, q, true);
+}
+
+CascadedIIRFilter::BandEdges CascadedIIRFilter::bandEdges (double frequency, double q, double sampleRate) noexcept
+{
+    frequency = limitDesignFrequency (frequency, sampleRate);
+
+    const auto bandwidth = 1000.0 * q;
+
+    auto lower = frequency - bandwidth;
+    if (lower > 19000.0)
+        lower = 19000.0;
+    lower = std::max (lower, 20.0);
+
+    auto upper = frequency + bandwidth;
+    if (upper > 20000.0)
+        upper = 20000.0;
+    else
+        upper = std::max (upper, bandwidth + 20.0);
+
+    // The edges obey the same limit as the centre: an edge past fs/2 turns the band inside out.
+    return { frequency, limitDesignFrequency (lower, sampleRate), limitDesignFrequency (upper, sampleRate) };
+}
+
+void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
+{
+    using Complex = std::complex<double>;
+
+    const auto n = stages.size();
+    const auto edges = bandEdges (frequency, q, sampleRate);
+    frequency = edges.centre;
+
+    const auto kLower = std::tan (pi * edges.lower / sampleRate);
+    const auto kUpper = std::tan (pi * edges.upper / sampleRate);
+    const auto kCentre = std::tan (pi * frequency / sampleRate);
+    const auto ratio = (kUpper - kLower) / (2.0 * kCentre);
+
+    poles.clear();
+
+    for (size_t k = 1; k <= n; ++k)
+    {
+        const auto p = getPole ((int) k, q);
+        const auto w = stop ? Complex (ratio, 0.0) / p : p * ratio;
+        const auto root = std::sqrt (Complex (1.0, 0.0) - w * w);
+        const auto sPlus = kCentre * (w + Complex (0.0, 1.0) * root);
+        const auto sMinus = kCentre * (w - Complex (0.0, 1.0) * root);
+        poles.push_back ((1.0 + sPlus) / (1.0 - sPlus));
+        poles.push_back ((1.0 + sMinus) / (1.0 - sMinus));
+    }
+
+    const auto w0 = 2.0 * pi * frequency / sampleRate;
+    const auto e1 = std::exp (Complex (0.0, -w0));
+    const auto e2 = std::exp (Complex (0.0, -2.0 * w0));
+    const auto cw = std::cos (w0);
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        const auto z = poles[j];
+        const auto zPair = poles[2 * n - 1 - j];
+
+        Biquad b;
+        b.a0 = 1.0;
+        b.a1 = -(z.real() + zPair.real());
+        b.a2 = z.real() * zPair.real() - z.imag() * zPair.imag();
+
+        if (stop)
+        {
+            const auto gain = (1.0 + b.a1 + b.a2) / (2.0 - 2.0 * cw);
+            b.b0 = gain;
+            b.b1 = -2.0 * cw * gain;
+            b.b2 = gain;
+        }
+        else
+        {
+            const auto response = (1.0 - e2) / (1.0 + b.a1 * e1 + b.a2 * e2);
+            const auto scale = 1.0 / std::abs (response);
+            b.b0 = scale;
+            b.b1 = 0.0;
+            b.b2 = -scale;
+        }
+
+        pending[j] = b;
+    }
+
+    commitDesign();
+}
+
+float processCascade (std::vector<FilterStage>& stages, float x) noexcept
+{
+    if (stages.empty())
+        return x;
+
+    auto signal = (double) x;
+
+    for (auto& stage : stages)
+    {
+        stage.input = signal;
+        stage.processSample();
+        signal = stage.output;
+    }
+
+    return (float) signal;
+}
+
+namespace
+{
+bool isFiniteValue (double x) noexcept
+{
+    // std::isfinite, written as a comparison the vectoriser can turn into a lane mask.
+    return std::abs (x) <= std::numeric_limits<double>::max();
+}
+
+int remainingGlide (const FilterStage& stage) noexcept
+{
+    return std::max ({ stage.g.getCountdown(), stage.r.getCountdown(), stage.highPassMix.getCountdown(),
+                       stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
+}
+
+// Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
+// AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
+// four lanes at a time instead of two.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+    #define EXL_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define EXL_LANE_CLONES
+#endif
+
+constexpr int maxLanes = 16;
+using LaneFrame = double[maxLanes];
+
+struct SettledLaneCoefficients
+{
+    const double* g;
+    const double* twoG;
+    const double* feedback;
+    const double* denominator;
+    const double* highPassMix;
+    const double* bandPassMix;
+    const double* lowPassMix;
+};
+
+// FilterStage::processSample with settled coefficients (precomputed term for term), per lane.
+EXL_LANE_CLONES void runSettledLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
+                                      double* __restrict state2, const SettledLaneCoefficients& c) noexcept
+{
+    const double* __restrict g = c.g;
+    const double* __restrict twoG = c.twoG;
+    const double* __restrict feedback = c.feedback;
+    const double* __restrict denominator = c.denominator;
+    const double* __restrict hpMix = c.highPassMix;
+    const double* __restrict bpMix = c.bandPassMix;
+    const double* __restrict lpMix = c.lowPassMix;
+
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict frame = x[i];
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
+            const auto bp = g[v] * hp + state1[v];
+            const auto lp = g[v] * bp + state2[v];
+            const auto next1 = state1[v] + twoG[v] * hp;
+            const auto next2 = state2[v] + twoG[v] * bp;
+            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+            state1[v] = finite ? next1 : 0.0;
+            state2[v] = finite ? next2 : 0.0;
+            frame[v] = finite ? out : 0.0;
+        }
+    }
+}
+
+// CoefficientRamp::getNextValue on every lane: the value keeps adding its step (the same
+// additions in the same order) and is used while the lane is `accumulating`, then the target.
+EXL_LANE_CLONES void stepGlides (LaneFrame* out, int start, int end, int numLanes, double* __restrict current,
+                                 const double* __restrict step, const double* __restrict target,
+                                 const double* __restrict accumulating) noexcept
+{
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict values = out[i];
+        const auto position = (double) (i - start);
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto next = current[v] + step[v];
+            current[v] = next;
+            values[v] = position < accumulating[v] ? next : target[v];
+        }
+    }
+}
+
+// FilterStage::processSample, term for term, per lane, with per-sample coefficients.
+EXL_LANE_CLONES void runGlidingLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
+                                      double* __restrict state2, const LaneFrame* gs, const LaneFrame* rs,
+                                      const LaneFrame* highPassMixes, const LaneFrame* bandPassMixes,
+                                      const LaneFrame* lowPassMixes) noexcept
+{
+    for (int i = start; i < end; ++i)
+    {
+        double* __restrict frame = x[i];
+        const double* __restrict g = gs[i];
+        const double* __restrict r = rs[i];
+        const double* __restrict hpMix = highPassMixes[i];
+        const double* __restrict bpMix = bandPassMixes[i];
+        const double* __restrict lpMix = lowPassMixes[i];
+
+        for (int v = 0; v < numLanes; ++v)
+        {
+            const auto gv = g[v];
+            const auto rv = r[v];
+            const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
+            const auto bp = gv * hp + state1[v];
+            const auto lp = gv * bp + state2[v];
+            const auto next1 = state1[v] + 2.0 * gv * hp;
+            const auto next2 = state2[v] + 2.0 * gv * bp;
+            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+            state1[v] = finite ? next1 : 0.0;
+            state2[v] = finite ? next2 : 0.0;
+            frame[v] = finite ? out : 0.0;
+        }
+    }
+}
+
+// The sections of up to 16 voices, one section position at a time over a tile of samples held
+// voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
+class LockstepCascades
+{
+public:
+    static constexpr int lanes = maxLanes;
+    static constexpr int maxSections = 4;
+    static constexpr int tileLength = 32;
+
+    LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
+        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn),
+          activeLanes (std::min (lanes, (numVoicesIn + 1) & ~1))
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            glideSamples[k] = 0;
+
+            for (int v = 0; v < lanes; ++v)
+            {
+                if (v < numVoices)
+                {
+                    const auto& stage = (*cascades[v])[(size_t) k];
+                    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+
+                    for (int c = 0; c < numCoefficients; ++c)
+                        target[c][k][v] = ramps[c]->getTargetValue();
+
+                    glideSamples[k] = std::max (glideSamples[k], remainingGlide (stage));
+                    s1[k][v] = stage.s1;
+                    s2[k][v] = stage.s2;
+                }
+                else
+                {
+                    for (int c = 0; c < numCoefficients; ++c)
+                        target[c][k][v] = 0.0;
+
+                    s1[k][v] = s2[k][v] = 0.0;
+                }
+            }
+        }
+    }
+
+    void process (float* const* samples, int numSamples) noexcept
+    {
+        // The one spare lane that rounds the voices up to pairs runs on silence.
+        for (auto& frame : x)
+            for (int v = numVoices; v < activeLanes; ++v)
+                frame[v] = 0.0;
+
+        for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
+        {
+            const auto n = std::min (tileLength, numSamples - t0);
+            const auto lastTile = t0 + n >= numSamples;
+
+            for (int v = 0; v < numVoices; ++v)
+                for (int i = 0; i < n; ++i)
+                    x[i][v] = (double) samples[v][t0 + i];
+
+            for (int k = 0; k < numSections; ++k)
+            {
+                if (lastTile)
+                    for (int v = 0; v < numVoices; ++v)
+                        (*cascades[v])[(size_t) k].input = x[n - 1][v];
+
+                // Glides end within this tile or later: step them sample by sample up to
+                // their end, then run the settled coefficients.
+                const auto gliding = std::min (glideSamples[k], n);
+                if (gliding > 0)
+                    runGlidingSection (k, 0, gliding);
+                glideSamples[k] -= gliding;
+                if (gliding < n)
+                    runSettledSection (k, gliding, n);
+
+                if (lastTile)
+                    for (int v = 0; v < numVoices; ++v)
+                        (*cascades[v])[(size_t) k].output = x[n - 1][v];
+            }
+
+            for (int v = 0; v < numVoices; ++v)
+                for (int i = 0; i < n; ++i)
+                    samples[v][t0 + i] = (float) x[i][v];
+        }
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& stage = (*cascades[v])[(size_t) k];
+                stage.s1 = s1[k][v];
+                stage.s2 = s2[k][v];
+            }
+        }
+    }
+
+private:
+    enum
+    {
+        gIndex,
+        rIndex,
+        highPassIndex,
+        bandPassIndex,
+        lowPassIndex,
+        numCoefficients
+    };
+
+    // The glides step voice by voice through the tile (each a short independent chain), then
+    // the section runs on all lanes at once.
+    void runGlidingSection (int k, int start, int end) noexcept
+    {
+        const auto length = end - start;
+
+        for (int c = 0; c < numCoefficients; ++c)
+        {
+            alignas (32) double current[lanes], step[lanes], targets[lanes], accumulating[lanes];
+            int countdowns[lanes];
+
+            for (int v = 0; v < activeLanes; ++v)
+            {
+                if (v < numVoices)
+                {
+                    const auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
+                    current[v] = ramp.getCurrentValue();
+                    step[v] = ramp.getStep();
+                    targets[v] = ramp.getTargetValue();
+                    countdowns[v] = ramp.getCountdown();
+                    // getNextValue adds the step while more than one step is left, then lands on
+                    // the target and stays there.
+                    accumulating[v] = countdowns[v] > 0 ? (double) std::min (countdowns[v] - 1, length) : 0.0;
+                }
+                else
+                {
+                    current[v] = step[v] = targets[v] = accumulating[v] = 0.0;
+                    countdowns[v] = 0;
+                }
+            }
+
+            stepGlides (glide[c], start, end, activeLanes, current, step, targets, accumulating);
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                if (countdowns[v] <= 0)
+                    continue;
+
+                auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
+                const auto left = countdowns[v] - length;
+                ramp.setGlideState (left > 0 ? current[v] : targets[v], std::max (left, 0));
+            }
+        }
+
+        runGlidingLanes (x, start, end, activeLanes, s1[k], s2[k], glide[gIndex], glide[rIndex], glide[highPassIndex],
+                         glide[bandPassIndex], glide[lowPassIndex]);
+    }
+
+    // The same once every glide has ended: each coefficient is its target.
+    void runSettledSection (int k, int start, int end) noexcept
+    {
+        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
+
+        for (int v = 0; v < activeLanes; ++v)
+        {
+            const auto gv = target[gIndex][k][v];
+            const auto rv = target[rIndex][k][v];
+            g[v] = gv;
+            twoG[v] = 2.0 * gv;
+            feedback[v] = 2.0 * rv + gv;
+            denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+        }
+
+        runSettledLanes (x, start, end, activeLanes, s1[k], s2[k],
+                         { g, twoG, feedback, denominator, target[highPassIndex][k], target[bandPassIndex][k], target[lowPassIndex][k] });
+    }
+
+    static CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
+    {
+        CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+        return *ramps[c];
+    }
+
+    std::vector<FilterStage>* const* cascades;
+    int numVoices;
+    int numSections;
+    // Voices rounded up to whole vector pairs; lanes beyond stay silent and are never read.
+    int activeLanes;
+    int glideSamples[maxSections] {};
+
+    alignas (32) double target[numCoefficients][maxSections][lanes];
+    alignas (32) double glide[numCoefficients][tileLength][lanes];
+    alignas (32) double s1[maxSections][lanes];
+    alignas (32) double s2[maxSections][lanes];
+    alignas (32) double x[tileLength][lanes];
+};
+} // namespace
+
+void processCascades (std::vector<FilterStage>* const* cascades, float* const* samples, int numVoices, int numSamples) noexcept
+{
+    if (numVoices <= 0 || numSamples <= 0)
+        return;
+
+    const auto numSections = cascades[0]->size();
+    auto lockstep = numVoices <= LockstepCascades::lanes && numSections <= (size_t) LockstepCascades::maxSections;
+
+    for (int v = 1; v < numVoices && lockstep; ++v)
+        lockstep = cascades[v]->size() == numSections;
+
+    if (! lockstep)
+    {
+        for (int v = 0; v < numVoices; ++v)
+            for (int i = 0; i < numSamples; ++i)
+                samples[v][i] = processCascade (*cascades[v], samples[v][i]);
+        return;
+    }
+
+    // A cascade without sections passes the samples through.
+    if (numSections == 0)
+        return;
+
+    LockstepCascades lockstepCascades (cascades, numVoices, (int) numSections);
+    lockstepCascades.process (samples, numSamples);
+}
+
+float CascadedIIRFilter::process (float x) noexcept
+{
+    return processCascade (stages, x);
+}
+
+void CascadedIIRFilter::process (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = process (samples[i]);
+}
+
+//==============================================================================
+std::complex<double> ButterFilter::getPole (int k, double) const
+{
+    const auto n = (double) stages.size();
+    const auto phi = (2.0 * k + n - 1.0) * pi / (2.0 * n);
+    return { std::cos (phi), std::sin (phi) };
+}
+
+std::pair<std::complex<double>, std::complex<double>> ButterFilter::getPolePair (int k) const
+{
+    const auto m = 2.0 * (double) stages.size();
+    const auto theta1 = (2.0 * k + m - 1.0) * pi / (2.0 * m);
+    const auto theta2 = (2.0 * (m - k + 1.0) + m - 1.0) * pi / (2.0 * m);
+    return { { std::cos (theta1), std::sin (theta1) }, { std::cos (theta2), std::sin (theta2) } };
+}
+
+void ButterFilter::lowPass (double frequency, double q)
+{
+    lowOrHighPass (frequency, q, false);
+}
+
+void ButterFilter::highPass (double frequency, double q)
+{
+    lowOrHighPass (frequency, q, true);
+}
+
+void ButterFilter::lowOrHighPass (double frequency, double q, bool high)
+{
+    frequency = limitDesignFrequency (frequency, sampleRate);
+    const auto k = std::tan (pi * frequency / sampleRate);
+    const auto k2 = k * k;
+
+    for (size_t i = 0; i < stages.size(); ++i)
+    {
+        const auto [pole1, pole2] = getPolePair (2 * (int) i + 1);
+        const auto c = pole1.real() + pole2.real();
+        const auto p = pole1.real() * pole2.real() - pole1.imag() * pole2.imag();
+
+        // Kept as designed: the q term of section i is (q^2)^(1/(i+1)^(i+1)), which puts the
+        // one-section design about 9 dB down at its nominal cutoff.
+        const auto exponent = 1.0 / std::pow ((double) (i + 1), (double) (i + 1));
+        const auto d = c * k / std::pow (q * q, exponent);
+
+        Biquad b;
+        if (high)
+        {
+            b.b0 = 1.0;
+            b.b1 = -2.0;
+            b.b2 = 1.0;
+            b.a0 = p - d + k2;
+            b.a1 = 2.0 * k2 - 2.0 * p;
+            b.a2 = p + d + k2;
+        }
+        else
+        {
+            b.b0 = k2;
+            b.b1 = 2.0 * k2;
+            b.b2 = k2;
+            b.a0 = 1.0 - d + p * k2;
+            b.a1 = 2.0 * p * k2 - 2.0;
+            b.a2 = 1.0 + d + p * k2;
+        }
+
+        normalise (b);
+        pending[i] = b;
+    }
+
+    commitDesign();
+}
+} // namespace exl::dsp

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "dsp/modulation/Transform.h"
+#include "dsp/modulation/VoicePoints.h"
+
+namespace qvl
+{
+// The per-voice positions of one vector space, before (`layout`) and after (`output`)
+// its four transforms.
+struct VectorSpaceProcessor
+{
+    uint64_t voiceCount = 0;
+    std::array<Transform, 4> transforms {};
+    VoicePoints layout {};
+    VoicePoints output {};
+
+    // Runs the layout through the four transforms in order into `output`, then clamps the
+    // points into the square -1..1 (a NaN coordinate becomes 0). Once per chunk.
+    void update() noexcept;
+};
+
+// Applies one transform to all 16 points. Each point is read before it is written, so
+// `from` and `to` may be the same set.
+void transformPoints (const VoicePoints& from, const Transform& transform, VoicePoints& to) noexcept;
+} // namespace qvl
