@@ -66,6 +66,10 @@ struct OutputLimiter::State
     int windowMs = 10;
     float gainRampMs = 1.0f;
     float delaySamples = 0.0f;
+    uint32_t wholeDelay = 0;
+    int latency = 0;
+    // Reads still to come, in bypass, of samples written while limiting.
+    int limitedReadsLeft = 0;
 
     State()
     {
@@ -123,10 +127,19 @@ void OutputLimiter::prepare (double sampleRate)
     const auto samplesPerMs = (int) (fs / 1000.0f);
     s.resizeWindow ((size_t) std::max (1, samplesPerMs * s.windowMs));
 
-    s.delaySamples = fs / 1000.0f * s.delayMs;
+    // Whole samples: a fractional look-ahead would smooth the signal and leave a latency that
+    // no host can compensate.
+    s.wholeDelay = (uint32_t) std::max (1.0f, std::round (fs / 1000.0f * s.delayMs));
+    s.delaySamples = (float) s.wholeDelay;
 
     for (auto& line : s.delayLines)
         line.setSize ((int) fs);
+
+    // Read after the write, so one sample less; a one-sample ring gives back what was just written.
+    s.latency = (int) std::min (s.wholeDelay, (uint32_t) s.delayLines[0].getSize() - 1u);
+    s.latency = std::max (s.latency - 1, 0);
+    // Whatever the lines hold leaves limited.
+    s.limitedReadsLeft = s.latency;
 
     s.envelope.setSampleRate (sampleRate);
     s.gain.prepare (fs, s.gainRampMs);
@@ -139,14 +152,29 @@ void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
     if (left == nullptr || right == nullptr || numSamples <= 0)
         return;
 
-    auto& s = *state;
-
-    if (s.window.empty())
+    if (state->window.empty())
     {
         std::fill (left, left + numSamples, 0.0f);
         std::fill (right, right + numSamples, 0.0f);
         return;
     }
+
+    processSamples<false> (left, right, numSamples);
+    state->limitedReadsLeft = state->latency;
+}
+
+void OutputLimiter::processBypassed (float* left, float* right, int numSamples) noexcept
+{
+    if (left == nullptr || right == nullptr || numSamples <= 0 || state->window.empty())
+        return;
+
+    processSamples<true> (left, right, numSamples);
+}
+
+template <bool bypassed>
+void OutputLimiter::processSamples (float* left, float* right, int numSamples) noexcept
+{
+    auto& s = *state;
 
     // The level only changes when a window entry is made: its dB value is kept between entries.
     auto rmsDb = toDb (std::abs (s.rms));
@@ -158,8 +186,8 @@ void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
 
         s.delayLines[0].write (l);
         s.delayLines[1].write (r);
-        const auto delayedLeft = s.delayLines[0].read (s.delaySamples);
-        const auto delayedRight = s.delayLines[1].read (s.delaySamples);
+        const auto delayedLeft = s.delayLines[0].readWhole (s.wholeDelay);
+        const auto delayedRight = s.delayLines[1].readWhole (s.wholeDelay);
 
         // The level is taken from the input, so the reduction never feeds back into it.
         const auto n = s.decimationCounter++;
@@ -201,9 +229,24 @@ void OutputLimiter::process (float* left, float* right, int numSamples) noexcept
             s.gain.next();
         }
 
+        if (bypassed && s.limitedReadsLeft <= 0)
+        {
+            left[i] = delayedLeft;
+            right[i] = delayedRight;
+            continue;
+        }
+
+        if (bypassed)
+            --s.limitedReadsLeft;
+
         left[i] = clampToCeiling (outLeft, ceiling);
         right[i] = clampToCeiling (outRight, ceiling);
     }
+}
+
+int OutputLimiter::getLatencySamples() const noexcept
+{
+    return state->window.empty() ? 0 : state->latency;
 }
 
 int OutputLimiter::getWindowLength() const noexcept

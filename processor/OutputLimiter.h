@@ -20,6 +20,15 @@ public:
     // In place. Before prepare every sample becomes 0.
     void process (float* left, float* right, int numSamples) noexcept;
 
+    // In place, while the plug-in is bypassed: the input comes out delayed by the latency and
+    // otherwise untouched, so bypass keeps the host's delay compensation in line. Samples that
+    // entered before the bypass still leave limited; the level keeps being measured, so that
+    // leaving the bypass starts from the current level. Before prepare nothing changes.
+    void processBypassed (float* left, float* right, int numSamples) noexcept;
+
+    // How many samples the output lags the input, the same in both modes; 0 before prepare.
+    int getLatencySamples() const noexcept;
+
     float getCeiling() const noexcept { return ceiling; }
     int getWindowLength() const noexcept;
     float getDelaySamples() const noexcept;
@@ -31,6 +40,9 @@ public:
 
 private:
     struct State;
+
+    template <bool bypassed>
+    void processSamples (float* left, float* right, int numSamples) noexcept;
 
     std::unique_ptr<State> state;
     float ceiling = 0.0f;

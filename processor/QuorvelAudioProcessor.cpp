@@ -85,6 +85,7 @@ void QuorvelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     if (! (std::isfinite (newSampleRate) && newSampleRate > 0.0))
     {
         prepared = false;
+        updateLatency();
         return;
     }
 
@@ -100,6 +101,20 @@ void QuorvelAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     engine.prepare (getTotalNumOutputChannels(), sampleRate, maximumBlockSize);
     workingVoices.reserve (maximumBlockSize);
     prepared = true;
+    updateLatency();
+}
+
+void QuorvelAudioProcessor::numChannelsChanged()
+{
+    updateLatency();
+}
+
+void QuorvelAudioProcessor::updateLatency()
+{
+    // The host's buffer has as many channels as the wider side: only a two-channel one runs
+    // the output stage and its look-ahead.
+    const auto bufferChannels = std::max (getTotalNumInputChannels(), getTotalNumOutputChannels());
+    setLatencySamples (prepared && bufferChannels == 2 ? outputLimiter->getLatencySamples() : 0);
 }
 
 void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -115,8 +130,16 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         buffer.clear (ch, 0, numSamples);
 
     // Before the first prepare there is no sample rate to work with: pass the audio through.
-    if (bypassed || ! prepared)
+    if (! prepared)
         return;
+
+    // Delayed like the processed sound, so that bypassing keeps the host's compensation right.
+    if (bypassed)
+    {
+        if (buffer.getNumChannels() == 2)
+            outputLimiter->processBypassed (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        return;
+    }
 
     double beatsPerSample = 0.0;
     double position = 0.0;

@@ -29,6 +29,7 @@ public:
     const juce::String getName() const override { return "Quorvel"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    void numChannelsChanged() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using exl::PluginProcessor::processBlock;
     juce::AudioProcessorParameter* getBypassParameter() const override;
@@ -58,6 +59,7 @@ private:
     }
 
     void setVoiceCount (float value);
+    void updateLatency();
     void publishValues (const float (&monoValues)[qvl::numMonoModulators]);
 
     qvl::ParameterDirector parameterDirector;

@@ -225,11 +225,14 @@ TEST (ClapLifecycle, WalksFromEntryInitToDeinit)
     const auto* latency = instance->extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
     const auto* tail = instance->extension<clap_plugin_tail_t> (CLAP_EXT_TAIL);
 
-    for (const auto sampleRate : { 44100.0, 96000.0 })
+    // The output stage's 10 ms look-ahead, less the sample its read follows.
+    for (const auto& rate : { std::pair { 44100.0, 440u }, std::pair { 96000.0, 959u } })
     {
+        const auto sampleRate = rate.first;
+        const auto expectedLatency = rate.second;
         SCOPED_TRACE (sampleRate);
         ASSERT_TRUE (plugin.activate (&plugin, sampleRate, 1, 512));
-        EXPECT_EQ (latency->get (&plugin), 0u);
+        EXPECT_EQ (latency->get (&plugin), expectedLatency);
         EXPECT_EQ (tail->get (&plugin), 0u);
 
         ProcessingResult result;

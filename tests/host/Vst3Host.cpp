@@ -30,6 +30,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
             return parameter;
     return nullptr;
 }
+
+juce::AudioProcessorParameter* findParameterWithIdentifier (juce::AudioPluginInstance& plugin, const juce::String& identifier)
+{
+    // JUCE's VST3 wrapper numbers a parameter by its identifier's hash, top bit cleared.
+    const auto vst3Id = juce::String ((juce::uint32) identifier.hashCode() & 0x7fffffffu);
+
+    for (auto* parameter : plugin.getParameters())
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+            if (hosted->getParameterID() == vst3Id)
+                return parameter;
+    return nullptr;
+}
 } // namespace quorvel::test
 
 int main (int argc, char** argv)

@@ -12,4 +12,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate = 
 juce::PluginDescription describeQuorvelVst3();
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
+
+// By the plug-in's own identifier, for parameters without a name.
+juce::AudioProcessorParameter* findParameterWithIdentifier (juce::AudioPluginInstance& plugin, const juce::String& identifier);
 } // namespace quorvel::test

@@ -97,7 +97,7 @@ TEST (Vst3Processing, TwoFreshInstancesRenderTheSame)
     EXPECT_EQ (render (*first, 0.3f, 20), render (*second, 0.3f, 20));
 }
 
-TEST (Vst3Processing, BypassPassesAudioUnchanged)
+TEST (Vst3Processing, BypassPassesAudioUnchangedButForTheLatency)
 {
     auto plugin = loadQuorvelVst3 (sampleRate, blockSize);
     ASSERT_NE (plugin, nullptr);
@@ -112,7 +112,12 @@ TEST (Vst3Processing, BypassPassesAudioUnchanged)
     const juce::AudioBuffer<float> input (buffer);
     plugin->processBlock (buffer, midi);
 
+    // Delayed as much as the processed sound, which the host compensates once it has heard
+    // of the latency on its message thread.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto latency = plugin->getLatencySamples();
+    EXPECT_EQ (latency, 479);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
-            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+            ASSERT_EQ (buffer.getSample (ch, i), i < latency ? 0.0f : input.getSample (ch, i - latency));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -19,7 +20,24 @@ struct Stereo
     explicit Stereo (size_t numSamples, float l = 0.0f, float r = 0.0f) : left (numSamples, l), right (numSamples, r) {}
 
     void processWith (qvl::OutputLimiter& limiter) { limiter.process (left.data(), right.data(), (int) left.size()); }
+
+    // In blocks of uneven lengths, as hosts hand them over.
+    void processBypassedWith (qvl::OutputLimiter& limiter)
+    {
+        const int lengths[] = { 1, 511, 64, 7, 1024 };
+        for (size_t start = 0, k = 0; start < left.size(); ++k)
+        {
+            const auto n = std::min ((size_t) lengths[k % std::size (lengths)], left.size() - start);
+            limiter.processBypassed (left.data() + start, right.data() + start, (int) n);
+            start += n;
+        }
+    }
 };
+
+bool sameBits (float a, float b)
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
 
 Stereo makeNoise (size_t numSamples, float amplitude, int seed)
 {
@@ -50,29 +68,38 @@ TEST (OutputLimiter, SizesFollowTheSampleRate)
         int windowLength;
         float delaySamples;
         int delayLineSize;
+        int latency;
     };
 
+    // The read at the full delay follows the write, so the output lags one sample less.
     const Case cases[] = {
-        { 48000.0, 480, 480.0f, 65536 },
-        { 44100.0, 440, 441.0f, 65536 },
-        { 22050.0, 220, 220.5f, 32768 },
-        { 96000.0, 960, 960.0f, 131072 },
-        { 192000.0, 1920, 1920.0f, 262144 },
+        { 48000.0, 480, 480.0f, 65536, 479 },
+        { 44100.0, 440, 441.0f, 65536, 440 },
+        // A look-ahead of 220.5 samples would blur every sample into the next and leave a
+        // latency no host can compensate: it is rounded to whole samples.
+        { 22050.0, 220, 221.0f, 32768, 220 },
+        { 11025.0, 110, 110.0f, 16384, 109 },
+        { 96000.0, 960, 960.0f, 131072, 959 },
+        { 192000.0, 1920, 1920.0f, 262144, 1919 },
         // Below 1 kHz the window would be empty; it keeps one entry.
-        { 500.0, 1, 5.0f, 512 },
-        { 0.0, 1, 0.0f, 1 },
+        { 500.0, 1, 5.0f, 512, 4 },
+        // At least one sample, which the read after the write turns into no lag at all.
+        { 20.0, 1, 1.0f, 32, 0 },
+        { 0.0, 1, 1.0f, 1, 0 },
     };
 
     for (const auto& c : cases)
     {
         qvl::OutputLimiter limiter;
         EXPECT_EQ (limiter.getCeiling(), 0.0f);
+        EXPECT_EQ (limiter.getLatencySamples(), 0);
         limiter.prepare (c.sampleRate);
 
         EXPECT_EQ (limiter.getCeiling(), ceiling);
         EXPECT_EQ (limiter.getWindowLength(), c.windowLength) << c.sampleRate;
         EXPECT_FLOAT_EQ (limiter.getDelaySamples(), c.delaySamples) << c.sampleRate;
         EXPECT_EQ (limiter.getDelayLineSize(), c.delayLineSize) << c.sampleRate;
+        EXPECT_EQ (limiter.getLatencySamples(), c.latency) << c.sampleRate;
     }
 }
 
@@ -121,10 +148,9 @@ TEST (OutputLimiter, SinglePeaksAreClampedToTheCeiling)
 
 TEST (OutputLimiter, LoudNoiseStaysUnderTheCeilingAndSettlesNearThreshold)
 {
-    // Ratio 1000 above +3 dB: the settled output sits at about 1.41 RMS. At 22.05 kHz the
-    // look-ahead is 220.5 samples, and reading halfway between two uncorrelated samples
-    // halves the noise power once more.
-    const std::pair<double, float> cases[] = { { 22050.0, 1.0f }, { 44100.0, 1.41f }, { 48000.0, 1.41f }, { 96000.0, 1.41f }, { 192000.0, 1.41f } };
+    // Ratio 1000 above +3 dB: the settled output sits at about 1.41 RMS at every rate; a
+    // look-ahead that read between two samples would also lower the noise's power.
+    const std::pair<double, float> cases[] = { { 22050.0, 1.41f }, { 44100.0, 1.41f }, { 48000.0, 1.41f }, { 96000.0, 1.41f }, { 192000.0, 1.41f } };
 
     for (const auto& [rate, settledRms] : cases)
     {
@@ -274,4 +300,80 @@ TEST (OutputLimiter, UnpreparedLimiterPutsOutSilence)
         EXPECT_EQ (noise.left[i], 0.0f);
         EXPECT_EQ (noise.right[i], 0.0f);
     }
+}
+
+TEST (OutputLimiter, BypassedInputComesOutDelayedBitForBit)
+{
+    for (const auto rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        qvl::OutputLimiter limiter;
+        limiter.prepare (rate);
+        const auto lag = (size_t) limiter.getLatencySamples();
+
+        // Loud enough that the limited path would pull it down and clamp it.
+        auto noise = makeNoise (40000, 8.0f, 29);
+        noise.left[1000] = -0.0f;
+        noise.right[1001] = 1.0e30f;
+        noise.left[1002] = std::numeric_limits<float>::quiet_NaN();
+        noise.right[1003] = -std::numeric_limits<float>::infinity();
+        const auto input = noise;
+        noise.processBypassedWith (limiter);
+
+        for (size_t i = 0; i < noise.left.size(); ++i)
+        {
+            // What is not a number comes out as silence, as on the limited path.
+            auto expected = [&] (const std::vector<float>& in) { return i < lag ? 0.0f : (std::isfinite (in[i - lag]) ? in[i - lag] : 0.0f); };
+            ASSERT_TRUE (sameBits (noise.left[i], expected (input.left))) << rate << " sample " << i;
+            ASSERT_TRUE (sameBits (noise.right[i], expected (input.right))) << rate << " sample " << i;
+        }
+    }
+}
+
+TEST (OutputLimiter, BypassSwitchesAtTheSampleThatEnteredWithIt)
+{
+    // One limiter always active, the other bypassed for a stretch in the middle. Samples that
+    // entered before the switch still leave limited, those after it untouched until the bypass
+    // ends; from then on everything leaves limited again. The level is measured throughout,
+    // so both limiters then put out the same.
+    qvl::OutputLimiter active, switching;
+    active.prepare (48000.0);
+    switching.prepare (48000.0);
+    const auto lag = (size_t) active.getLatencySamples();
+
+    const size_t bypassStart = 9000, bypassEnd = 21000;
+    auto noise = makeNoise (40000, 6.0f, 31);
+    auto switched = noise;
+    const auto input = noise;
+
+    noise.processWith (active);
+    switching.process (switched.left.data(), switched.right.data(), (int) bypassStart);
+    switching.processBypassed (switched.left.data() + bypassStart, switched.right.data() + bypassStart, (int) (bypassEnd - bypassStart));
+    switching.process (switched.left.data() + bypassEnd, switched.right.data() + bypassEnd, (int) (switched.left.size() - bypassEnd));
+
+    size_t limitedInBypass = 0;
+    for (size_t i = 0; i < noise.left.size(); ++i)
+    {
+        const auto bypassedSample = i >= bypassStart + lag && i < bypassEnd;
+        const auto expectedLeft = bypassedSample ? input.left[i - lag] : noise.left[i];
+        const auto expectedRight = bypassedSample ? input.right[i - lag] : noise.right[i];
+        ASSERT_TRUE (sameBits (switched.left[i], expectedLeft)) << i;
+        ASSERT_TRUE (sameBits (switched.right[i], expectedRight)) << i;
+
+        if (i >= bypassStart && i < bypassStart + lag && noise.left[i] != input.left[i - lag])
+            ++limitedInBypass;
+    }
+
+    // The stretch that left limited after the switch really was limited.
+    EXPECT_GT (limitedInBypass, lag / 2);
+}
+
+TEST (OutputLimiter, UnpreparedLimiterLeavesBypassedInputAlone)
+{
+    qvl::OutputLimiter limiter;
+    auto noise = makeNoise (256, 1.0f, 37);
+    const auto input = noise;
+    noise.processBypassedWith (limiter);
+
+    EXPECT_EQ (noise.left, input.left);
+    EXPECT_EQ (noise.right, input.right);
 }

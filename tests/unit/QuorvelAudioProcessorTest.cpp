@@ -62,44 +62,109 @@ TEST (QuorvelAudioProcessor, VoiceCountExtremes)
     }
 }
 
-TEST (QuorvelAudioProcessor, BypassPassesTheBlockBitIdentically)
+TEST (QuorvelAudioProcessor, BypassDelaysTwoChannelsByTheLatencyAndPassesOthersBitForBit)
 {
-    QuorvelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 128);
-    EXPECT_EQ (processor.getBypassParameter(), processor.getParameter (qvl::identifiers::bypass));
-    processor.getBypassParameter()->setValue (1.0f);
+    // Two channels keep the output stage's look-ahead, so that bypassing does not move the
+    // track against the host's delay compensation; other layouts have none to keep.
+    const std::pair<int, int> cases[] = { { 2, 479 }, { 1, 0 }, { 6, 0 } };
 
-    juce::AudioBuffer<float> buffer (2, 128);
-    fillSine (buffer, 0.7f, 0.013f);
-    juce::AudioBuffer<float> input (buffer);
-    const auto clock = processor.getBeatPosition();
-    processBlocks (processor, buffer, 3);
+    for (const auto& [channels, delay] : cases)
+    {
+        QuorvelAudioProcessor processor;
+        processor.setPlayConfigDetails (channels, channels, 48000.0, 256);
+        processor.prepareToPlay (48000.0, 256);
+        EXPECT_EQ (processor.getLatencySamples(), delay) << channels;
+        EXPECT_EQ (processor.getBypassParameter(), processor.getParameter (qvl::identifiers::bypass));
+        processor.getBypassParameter()->setValue (1.0f);
 
-    for (int ch = 0; ch < 2; ++ch)
-        EXPECT_EQ (std::memcmp (buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * 128), 0);
-    EXPECT_EQ (processor.getBeatPosition(), clock);
+        const auto clock = processor.getBeatPosition();
+        juce::AudioBuffer<float> buffer (channels, 256);
+        std::vector<std::vector<float>> input ((size_t) channels), output ((size_t) channels);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            fillSine (buffer, 0.7f, 0.013f, block * 256);
+            for (int ch = 0; ch < channels; ++ch)
+                input[(size_t) ch].insert (input[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+            processBlocks (processor, buffer);
+            for (int ch = 0; ch < channels; ++ch)
+                output[(size_t) ch].insert (output[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+        }
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto expected = std::vector<float> ((size_t) delay, 0.0f);
+            expected.insert (expected.end(), input[(size_t) ch].begin(), input[(size_t) ch].end() - delay);
+            EXPECT_EQ (std::memcmp (output[(size_t) ch].data(), expected.data(), sizeof (float) * expected.size()), 0) << channels;
+        }
+        EXPECT_EQ (processor.getBeatPosition(), clock);
+    }
+}
+
+TEST (QuorvelAudioProcessor, ReportsTheOutputStageLatencyWhereItRuns)
+{
+    struct Case
+    {
+        double sampleRate;
+        int inputs, outputs;
+        int latency;
+    };
+
+    // The host's buffer has as many channels as the wider side.
+    const Case cases[] = {
+        { 44100.0, 2, 2, 440 }, { 48000.0, 2, 2, 479 }, { 96000.0, 2, 2, 959 }, { 192000.0, 2, 2, 1919 },
+        { 48000.0, 1, 2, 479 }, { 48000.0, 2, 1, 479 }, { 48000.0, 1, 1, 0 },   { 96000.0, 6, 6, 0 },
+        { 48000.0, 2, 6, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sampleRate) + " Hz, " + juce::String (c.inputs) + " in, " + juce::String (c.outputs) + " out");
+        QuorvelAudioProcessor processor;
+        processor.setPlayConfigDetails (c.inputs, c.outputs, c.sampleRate, 512);
+        EXPECT_EQ (processor.getLatencySamples(), 0);
+
+        processor.prepareToPlay (c.sampleRate, 512);
+        EXPECT_EQ (processor.getLatencySamples(), c.latency);
+
+        // A layout change decides again which path runs.
+        processor.setPlayConfigDetails (1, 1, c.sampleRate, 512);
+        EXPECT_EQ (processor.getLatencySamples(), 0);
+        processor.setPlayConfigDetails (c.inputs, c.outputs, c.sampleRate, 512);
+        EXPECT_EQ (processor.getLatencySamples(), c.latency);
+
+        // A rate nothing can be sized from leaves the audio undelayed.
+        processor.prepareToPlay (std::numeric_limits<double>::quiet_NaN(), 512);
+        EXPECT_EQ (processor.getLatencySamples(), 0);
+    }
 }
 
 TEST (QuorvelAudioProcessor, UnpreparedAudioPassesThrough)
 {
-    // Never prepared, or prepared with a rate nothing can be sized from.
+    // Never prepared, or prepared with a rate nothing can be sized from; bypassed or not,
+    // nothing is delayed then.
     const std::optional<double> rates[] = { std::nullopt, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
                                              std::numeric_limits<double>::infinity() };
 
     for (const auto& rate : rates)
     {
-        QuorvelAudioProcessor processor;
-        if (rate.has_value())
-            processor.prepareToPlay (*rate, 256);
+        for (const auto bypass : { false, true })
+        {
+            QuorvelAudioProcessor processor;
+            setValue (processor, "Bypass", bypass ? 1.0f : 0.0f);
+            if (rate.has_value())
+                processor.prepareToPlay (*rate, 256);
+            EXPECT_EQ (processor.getLatencySamples(), 0);
 
-        juce::AudioBuffer<float> buffer (2, 256);
-        fillSine (buffer, 0.5f, 0.01f);
-        juce::AudioBuffer<float> input (buffer);
-        processBlocks (processor, buffer);
+            juce::AudioBuffer<float> buffer (2, 256);
+            fillSine (buffer, 0.5f, 0.01f);
+            juce::AudioBuffer<float> input (buffer);
+            processBlocks (processor, buffer);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
-                ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << rate.value_or (-1.0);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i)) << rate.value_or (-1.0) << " bypass " << bypass;
+        }
     }
 }
 
