@@ -204,3 +204,59 @@ TEST (Vst3Latency, SwitchingBypassDuringASineKeepsItsPhase)
         EXPECT_GE (compared, (size_t) 6656);
     }
 }
+
+TEST (Vst3Latency, LayoutsWithoutTheOutputStageReportNoneAndBypassUndelayed)
+{
+    auto plugin = loadQuorvelVst3 (48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    struct Case
+    {
+        juce::AudioChannelSet layout;
+        int latency;
+    };
+
+    // Back to stereo last: the layout decides again each time.
+    const Case cases[] = { { juce::AudioChannelSet::mono(), 0 },
+                           { juce::AudioChannelSet::stereo(), 479 },
+                           { juce::AudioChannelSet::create5point1(), 0 },
+                           { juce::AudioChannelSet::stereo(), 479 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout.getDescription());
+        plugin->releaseResources();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.layout);
+        layout.outputBuses.add (c.layout);
+        ASSERT_TRUE (plugin->setBusesLayout (layout));
+
+        plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
+        plugin->prepareToPlay (48000.0, blockSize);
+        letTheHostHear();
+        EXPECT_EQ (plugin->getLatencySamples(), c.latency);
+
+        // Two blocks of a signal running through both.
+        const auto channels = c.layout.size();
+        juce::AudioBuffer<float> input (channels, 2 * blockSize), output (channels, 2 * blockSize);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < 2 * blockSize; ++i)
+                input.setSample (ch, i, 0.3f * std::sin (0.01f * (float) (i * (ch + 1))) + 0.1f);
+
+        juce::MidiBuffer midi;
+        for (int start = 0; start < 2 * blockSize; start += blockSize)
+        {
+            juce::AudioBuffer<float> block (channels, blockSize);
+            for (int ch = 0; ch < channels; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, blockSize);
+            plugin->processBlock (block, midi);
+            for (int ch = 0; ch < channels; ++ch)
+                output.copyFrom (ch, start, block, ch, 0, blockSize);
+        }
+
+        // A new prepare keeps what the look-ahead held, so only the samples after it are known.
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = c.latency; i < 2 * blockSize; ++i)
+                ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - c.latency)) << "channel " << ch << " sample " << i;
+    }
+}
