@@ -31,8 +31,8 @@ public:
     // outside 0 .. size - 1 (and NaN) are clamped into the ring.
     float read (float delay) const noexcept { return read (positionFor (delay)); }
 
-    // read at a whole delay without the interpolation, so the sample comes back bit for bit
-    // (a negative zero stays negative). Clamped into the ring like read.
+    // Like read at a whole delay, without the interpolation: the sample comes back bit for bit,
+    // a negative zero included. Clamped into the ring like read.
     float readWhole (uint32_t delay) const noexcept { return buffer[(writeIndex + std::min (delay, mask)) & mask]; }
 
     // A delay split into whole samples and fraction once, for a delay that stays put over many

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using exl::dsp::DelayLine;
@@ -66,6 +67,28 @@ TEST (DelayLine, HostileDelaysStayInsideTheRing)
 
     for (const auto delay : { -1.0f, 1.0e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN() })
         EXPECT_TRUE (std::isfinite (line.read (delay))) << delay;
+}
+
+TEST (DelayLine, WholeReadsGiveBackEachSampleBitForBit)
+{
+    DelayLine line;
+    line.setSize (8);
+
+    // Beside a NaN an interpolating read would be NaN too, and beside a positive sample it
+    // would turn a negative zero positive.
+    const float written[] = { 0.5f, std::numeric_limits<float>::quiet_NaN(), -0.0f, 0.25f, 1.0e30f };
+    for (const auto sample : written)
+        line.write (sample);
+
+    for (uint32_t delay = 1; delay <= 5; ++delay)
+    {
+        const auto expected = written[5 - delay];
+        const auto got = line.readWhole (delay);
+        EXPECT_EQ (std::memcmp (&got, &expected, sizeof (float)), 0) << delay;
+    }
+
+    // Delays past the ring stop at its far end, as read's do.
+    EXPECT_EQ (line.readWhole (1000), line.read (7.0f));
 }
 
 TEST (DelayLine, ClearSilencesTheRing)
