@@ -133,11 +133,9 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     if (! prepared)
         return;
 
-    // Delayed like the processed sound, so that bypassing keeps the host's compensation right.
     if (bypassed)
     {
-        if (buffer.getNumChannels() == 2)
-            outputLimiter->processBypassed (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+        passBypassed (buffer);
         return;
     }
 
@@ -234,6 +232,23 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (openEditorCount.load() > 0)
         publishValues (monoValues);
+}
+
+void QuorvelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // A host that bypasses the processor itself gets the same pass-through as the parameter.
+    for (auto ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    if (prepared)
+        passBypassed (buffer);
+}
+
+void QuorvelAudioProcessor::passBypassed (juce::AudioBuffer<float>& buffer) noexcept
+{
+    // Delayed like the processed sound, so that bypassing keeps the host's compensation right.
+    if (buffer.getNumChannels() == 2)
+        outputLimiter->processBypassed (buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
 }
 
 void QuorvelAudioProcessor::publishValues (const float (&monoValues)[qvl::numMonoModulators])

@@ -32,6 +32,8 @@ public:
     void numChannelsChanged() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using exl::PluginProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using exl::PluginProcessor::processBlockBypassed;
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
 
@@ -60,6 +62,7 @@ private:
 
     void setVoiceCount (float value);
     void updateLatency();
+    void passBypassed (juce::AudioBuffer<float>& buffer) noexcept;
     void publishValues (const float (&monoValues)[qvl::numMonoModulators]);
 
     qvl::ParameterDirector parameterDirector;

@@ -65,39 +65,51 @@ TEST (QuorvelAudioProcessor, VoiceCountExtremes)
 TEST (QuorvelAudioProcessor, BypassDelaysTwoChannelsByTheLatencyAndPassesOthersBitForBit)
 {
     // Two channels keep the output stage's look-ahead, so that bypassing does not move the
-    // track against the host's delay compensation; other layouts have none to keep.
+    // track against the host's delay compensation; other layouts have none to keep. The
+    // same holds for a host that bypasses the processor itself.
     const std::pair<int, int> cases[] = { { 2, 479 }, { 1, 0 }, { 6, 0 } };
 
     for (const auto& [channels, delay] : cases)
     {
-        QuorvelAudioProcessor processor;
-        processor.setPlayConfigDetails (channels, channels, 48000.0, 256);
-        processor.prepareToPlay (48000.0, 256);
-        EXPECT_EQ (processor.getLatencySamples(), delay) << channels;
-        EXPECT_EQ (processor.getBypassParameter(), processor.getParameter (qvl::identifiers::bypass));
-        processor.getBypassParameter()->setValue (1.0f);
-
-        const auto clock = processor.getBeatPosition();
-        juce::AudioBuffer<float> buffer (channels, 256);
-        std::vector<std::vector<float>> input ((size_t) channels), output ((size_t) channels);
-
-        for (int block = 0; block < 4; ++block)
+        for (const auto byHost : { false, true })
         {
-            fillSine (buffer, 0.7f, 0.013f, block * 256);
-            for (int ch = 0; ch < channels; ++ch)
-                input[(size_t) ch].insert (input[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
-            processBlocks (processor, buffer);
-            for (int ch = 0; ch < channels; ++ch)
-                output[(size_t) ch].insert (output[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
-        }
+            SCOPED_TRACE (juce::String (channels) + " channels" + (byHost ? ", bypassed by the host" : ""));
+            QuorvelAudioProcessor processor;
+            processor.setPlayConfigDetails (channels, channels, 48000.0, 256);
+            processor.prepareToPlay (48000.0, 256);
+            EXPECT_EQ (processor.getLatencySamples(), delay);
+            EXPECT_EQ (processor.getBypassParameter(), processor.getParameter (qvl::identifiers::bypass));
+            if (! byHost)
+                processor.getBypassParameter()->setValue (1.0f);
 
-        for (int ch = 0; ch < channels; ++ch)
-        {
-            auto expected = std::vector<float> ((size_t) delay, 0.0f);
-            expected.insert (expected.end(), input[(size_t) ch].begin(), input[(size_t) ch].end() - delay);
-            EXPECT_EQ (std::memcmp (output[(size_t) ch].data(), expected.data(), sizeof (float) * expected.size()), 0) << channels;
+            const auto clock = processor.getBeatPosition();
+            juce::AudioBuffer<float> buffer (channels, 256);
+            juce::MidiBuffer midi;
+            std::vector<std::vector<float>> input ((size_t) channels), output ((size_t) channels);
+
+            for (int block = 0; block < 4; ++block)
+            {
+                fillSine (buffer, 0.7f, 0.013f, block * 256);
+                for (int ch = 0; ch < channels; ++ch)
+                    input[(size_t) ch].insert (input[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+
+                if (byHost)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < channels; ++ch)
+                    output[(size_t) ch].insert (output[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 256);
+            }
+
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto expected = std::vector<float> ((size_t) delay, 0.0f);
+                expected.insert (expected.end(), input[(size_t) ch].begin(), input[(size_t) ch].end() - delay);
+                EXPECT_EQ (std::memcmp (output[(size_t) ch].data(), expected.data(), sizeof (float) * expected.size()), 0) << channels;
+            }
+            EXPECT_EQ (processor.getBeatPosition(), clock);
         }
-        EXPECT_EQ (processor.getBeatPosition(), clock);
     }
 }
 
