@@ -336,6 +336,55 @@ TEST_P (WatchContract, ChangesBeforeWatchStartsAreReportedAfterwards)
         deadline()));
 }
 
+TEST_P (WatchContract, NestedRootsEachReportWithTheirOwnIdAndSpelling)
+{
+    TempFolder t;
+    fs::create_directories (t.path / "sub");
+    Recorder outer, inner;
+    FileWatcher watcher (options());
+    const WatchID outerId = watcher.addWatch (t.path.string(), &outer, true);
+    const WatchID innerId = watcher.addWatch ((t.path / "sub").string(), &inner, true);
+    ASSERT_GT (outerId, 0);
+    ASSERT_GT (innerId, outerId);
+    watcher.watch();
+
+    fs::create_directories (t.path / "sub" / "new");
+    writeFile (t.path / "sub" / "new" / "x.quorvel");
+    const std::string outerDir = t.path.string() + "/sub/new/";
+    const std::string innerDir = (t.path / "sub").string() + "/new/";
+    EXPECT_TRUE (outer.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, outerDir, "x.quorvel"); }, deadline()))
+        << describe (outer.records());
+    EXPECT_TRUE (inner.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, innerDir, "x.quorvel"); }, deadline()))
+        << describe (inner.records());
+
+    // Removing one leaves the other watching.
+    watcher.removeWatch (outerId);
+    writeFile (t.path / "sub" / "new" / "y.quorvel");
+    EXPECT_TRUE (inner.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, innerDir, "y.quorvel"); }, deadline()))
+        << describe (inner.records());
+    for (const auto& r : outer.records())
+        EXPECT_NE (r.filename, "y.quorvel");
+}
+
+TEST_P (WatchContract, RenamedParentOfTheRootIsReportedWithTheNextChange)
+{
+    TempFolder t;
+    fs::create_directories (t.path / "a" / "Presets" / "sub");
+    Recorder recorder;
+    FileWatcher watcher (options());
+    const WatchID id = watcher.addWatch ((t.path / "a" / "Presets").string(), &recorder, true);
+    ASSERT_GT (id, 0);
+    watcher.watch();
+
+    // The old paths lead nowhere now; the listener must look again rather than get them.
+    fs::rename (t.path / "a", t.path / "b");
+    fs::create_directories (t.path / "b" / "Presets" / "sub" / "made");
+    writeFile (t.path / "b" / "Presets" / "x.quorvel");
+    ASSERT_TRUE (recorder.waitUntil ([] (const auto&, const auto& m) { return ! m.empty(); }, deadline()));
+    EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
+    EXPECT_TRUE (recorder.records().empty()) << describe (recorder.records());
+}
+
 INSTANTIATE_TEST_SUITE_P (Backends, WatchContract, ::testing::ValuesIn (backends),
                           [] (const auto& info) { return std::string (info.param.name); });
 

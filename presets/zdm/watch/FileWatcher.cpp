@@ -192,7 +192,10 @@ private:
             }
             catch (...)
             {
-                // Out of memory, most likely: keep watching rather than end the thread.
+                // Out of memory, most likely: keep watching rather than end the thread, but give
+                // the system a moment (a stop request still ends the wait at once).
+                pollfd p { wakeFd, POLLIN, 0 };
+                ::poll (&p, wakeFd >= 0 ? 1 : 0, 100);
             }
         }
     }

@@ -56,7 +56,7 @@ int InotifyBackend::depthOf (const Dir& dir)
 std::unique_ptr<InotifyBackend::Dir> InotifyBackend::attach (Root& root, Dir* parent, const std::string& name, int depth,
                                                              AttachStatus& status)
 {
-    const std::string path = parent == nullptr ? root.absRoot : absolutePath (*parent) + name;
+    const std::string path = parent == nullptr ? (root.absRoot.empty() ? "/" : root.absRoot) : absolutePath (*parent) + name;
 
     if (maxWatches > 0 && watchCount >= maxWatches)
     {
@@ -383,6 +383,18 @@ void InotifyBackend::readEvents (EventList& out)
         return;
 
     Batch batch { out, {} };
+
+    // A folder above a root may have been renamed: the kernel follows the folder, but the paths
+    // the listener gets would lead nowhere (or somewhere else).
+    for (auto& [id, root] : roots)
+    {
+        struct stat st {};
+        if (! root->gone && root->top != nullptr
+            && (::stat (root->absRoot.empty() ? "/" : root->absRoot.c_str(), &st) != 0 || st.st_dev != root->top->dev
+                || st.st_ino != root->top->ino))
+            rootGone (*root, batch);
+    }
+
     for (std::size_t i = 0; i < events.size(); ++i)
         if (! events[i].consumed)
             handle (events, i, batch);

@@ -205,7 +205,7 @@ PollingBackend::Snapshot PollingBackend::scan (const Root& root)
 {
     Snapshot s;
     struct stat st {};
-    if (::stat (root.absRoot.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode))
+    if (::stat (root.absRoot.empty() ? "/" : root.absRoot.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode))
         return s;
     s.exists = true;
     s.dev = st.st_dev;
