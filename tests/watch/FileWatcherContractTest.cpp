@@ -422,7 +422,7 @@ TEST (InotifyLimits, QueueOverflowIsReportedOnceAndWatchingGoesOn)
     EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
 }
 
-TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnce)
+TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnceThenPolled)
 {
     TempFolder t;
     fs::create_directories (t.path / "a");
@@ -443,6 +443,13 @@ TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnce)
     EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
     for (const char* name : { "b", "c", "d" })
         EXPECT_TRUE (hasAdd (recorder.records(), dir, name)) << name;
+
+    // From then on the tree is polled, the folders beyond the limit too.
+    EXPECT_TRUE (watcher.isPolling (id));
+    writeFile (t.path / "d" / "x.quorvel");
+    EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, dir + "d/", "x.quorvel"); }, 1500ms))
+        << describe (recorder.records());
+    EXPECT_EQ (recorder.missed().size(), 1u);
 }
 
 TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)

@@ -216,11 +216,16 @@ private:
         }
 
         EventList events;
+        std::vector<InotifyBackend::Handover> outOfWatches;
         if ((fds[1].revents & POLLIN) != 0)
         {
             std::lock_guard<std::mutex> lock (mutex);
             inotify->readEvents (events);
+            outOfWatches = inotify->takeRootsOutOfWatches();
         }
+        // Before the listener hears of it, so that it looks again at a tree that is followed.
+        for (const auto& h : outOfWatches)
+            switchToPolling (h);
         deliver (events);
 
         std::vector<std::shared_ptr<PollingBackend::Root>> due;
@@ -239,6 +244,18 @@ private:
             }
             deliver (events);
         }
+    }
+
+    // A tree that outgrew the system's watches is polled from now on, rather than followed in part.
+    void switchToPolling (const InotifyBackend::Handover& h)
+    {
+        auto root = PollingBackend::makeRoot (h.spelling, h.absRoot, h.recursive);
+        std::lock_guard<std::mutex> lock (mutex);
+        const auto it = watches.find (h.id);
+        if (it == watches.end())
+            return;
+        it->second.polling = true;
+        polling.add (h.id, std::move (root));
     }
 
     void deliver (EventList& events)

@@ -48,9 +48,10 @@ public:
     virtual void handleFileAction (WatchID watchid, const std::string& dir, const std::string& filename,
                                    Actions::Action action, std::string oldFilename = "") = 0;
 
-    // Events were lost (queue overflow, out of system watches) or the watched folder itself was
-    // deleted or moved away; the listener should look at the disk again. After the watched folder
-    // is gone the watch stays quiet until it is removed.
+    // Events were lost (queue overflow; out of system watches, after which the watch polls) or
+    // the watched folder itself was deleted or moved away (also by renaming a folder above it);
+    // the listener should look at the disk again. Once the watched folder is gone the watch stays
+    // quiet until it is removed.
     virtual void handleMissedFileActions (WatchID /*watchid*/) {}
 };
 

@@ -217,9 +217,9 @@ void InotifyBackend::attachNew (Dir& parent, const std::string& name, Batch& bat
         emitContents (*child, batch.out);
         parent.children[name] = std::move (child);
     }
-    if (status.limitHit && ! root.limitReported)
+    if (status.limitHit && ! root.outOfWatches)
     {
-        root.limitReported = true;
+        root.outOfWatches = true;
         batch.missed.insert (root.id);
     }
 }
@@ -280,6 +280,25 @@ int InotifyBackend::add (WatchID id, const std::string& spelling, const std::str
     root->top = std::move (top);
     roots[id] = std::move (root);
     return 0;
+}
+
+std::vector<InotifyBackend::Handover> InotifyBackend::takeRootsOutOfWatches()
+{
+    std::vector<Handover> taken;
+    for (auto it = roots.begin(); it != roots.end();)
+    {
+        Root& root = *it->second;
+        if (! root.outOfWatches || root.gone)
+        {
+            ++it;
+            continue;
+        }
+        taken.push_back ({ root.id, root.spelling, root.absRoot, root.recursive });
+        if (root.top != nullptr)
+            detachSubtree (*root.top);
+        it = roots.erase (it);
+    }
+    return taken;
 }
 
 void InotifyBackend::remove (WatchID id)

@@ -35,6 +35,17 @@ public:
     // Reads whatever the kernel queued and appends what it means to `out`.
     void readEvents (EventList& out);
 
+    struct Handover
+    {
+        WatchID id;
+        std::string spelling;
+        std::string absRoot;
+        bool recursive;
+    };
+    // Roots that ran out of kernel watches since the last call, removed here so that the caller
+    // can poll them instead.
+    std::vector<Handover> takeRootsOutOfWatches();
+
 private:
     struct Root;
     struct Dir
@@ -56,7 +67,7 @@ private:
         std::string absRoot;  // resolved, without a trailing '/'
         bool recursive = false;
         bool gone = false;
-        bool limitReported = false;
+        bool outOfWatches = false;
         std::unique_ptr<Dir> top;
     };
 
