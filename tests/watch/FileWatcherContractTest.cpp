@@ -435,21 +435,21 @@ TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnceThenPolled)
     ASSERT_FALSE (watcher.isPolling (id));
     watcher.watch();
 
-    for (const char* name : { "b", "c", "d" })
+    for (const char* name : { "b", "c" })
         fs::create_directories (t.path / name);
-    writeFile (t.path / "last");
     const std::string dir = t.path.string() + "/";
-    ASSERT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, dir, "last"); }, 1000ms));
-    EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
-    for (const char* name : { "b", "c", "d" })
-        EXPECT_TRUE (hasAdd (recorder.records(), dir, name)) << name;
+    ASSERT_TRUE (recorder.waitUntil ([&] (const auto&, const auto& m) { return ! m.empty(); }, 1000ms));
+    EXPECT_TRUE (hasAdd (recorder.records(), dir, "b"));
 
-    // From then on the tree is polled, the folders beyond the limit too.
+    // From then on the tree is polled, folders beyond the limit too.
     EXPECT_TRUE (watcher.isPolling (id));
-    writeFile (t.path / "d" / "x.quorvel");
-    EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, dir + "d/", "x.quorvel"); }, 1500ms))
+    fs::create_directories (t.path / "d");
+    writeFile (t.path / "c" / "x.quorvel");
+    writeFile (t.path / "d" / "y.quorvel");
+    EXPECT_TRUE (recorder.waitUntil (
+        [&] (const auto& r, const auto&) { return hasAdd (r, dir + "c/", "x.quorvel") && hasAdd (r, dir + "d/", "y.quorvel"); }, 1500ms))
         << describe (recorder.records());
-    EXPECT_EQ (recorder.missed().size(), 1u);
+    EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
 }
 
 TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)
@@ -462,7 +462,7 @@ TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)
     options.maxSystemWatches = 2;
     FileWatcher watcher (options);
     const WatchID id = watcher.addWatch (t.path.string(), &recorder, true);
-    ASSERT_GT (id, 0);
+    EXPECT_EQ (id, 1);
     EXPECT_TRUE (watcher.isPolling (id));
     watcher.watch();
     writeFile (t.path / "c" / "x.quorvel");

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
@@ -73,13 +74,14 @@ public:
         if (spelling.back() != '/')
             spelling += '/';
 
+        WatchID id = 0;
         const bool remote = isOnRemoteFileSystem (directory);
         if (inotify != nullptr && ! remote)
         {
             std::lock_guard<std::mutex> lock (mutex);
             if (isWatched (st))
                 return Errors::FileRepeated;
-            const WatchID id = nextId++;
+            id = nextId++;
             const int result = inotify->add (id, spelling, absRoot, recursive);
             if (result == 0)
             {
@@ -98,7 +100,8 @@ public:
             std::lock_guard<std::mutex> lock (mutex);
             if (isWatched (st))
                 return Errors::FileRepeated;
-            const WatchID id = nextId++;
+            if (id == 0)
+                id = nextId++;
             polling.add (id, std::move (root));
             watches[id] = { listener, true, st.st_dev, st.st_ino };
             wake(); // the thread may be waiting without a timeout
@@ -128,8 +131,15 @@ public:
         std::lock_guard<std::mutex> lock (mutex);
         if (thread.joinable() || stopping)
             return;
-        thread = std::thread ([this] { run(); });
-        threadId = thread.get_id();
+        try
+        {
+            thread = std::thread ([this] { run(); });
+            threadId = thread.get_id();
+        }
+        catch (const std::system_error&)
+        {
+            // No thread to be had: the watches stay quiet, and the caller (the host's thread) goes on.
+        }
     }
 
     bool isPolling (WatchID id) const

@@ -326,7 +326,9 @@ bool InotifyBackend::readMore (std::vector<RawEvent>& events, int timeoutMs)
 
     bool any = false;
     alignas (inotify_event) char buffer[64 * 1024];
-    for (;;)
+    // Bounded, so that a steady stream of changes cannot keep the lock held; the rest waits
+    // for the next round.
+    for (int reads = 0; reads < 16; ++reads)
     {
         const ssize_t n = ::read (inotifyFd, buffer, sizeof (buffer));
         if (n < 0 && errno == EINTR)
