@@ -128,6 +128,51 @@ const Scenario scenarios[] = {
           for (const auto& rec : r)
               EXPECT_EQ (rec.dir.find ("/old/"), std::string::npos) << rec.dir << rec.filename;
       } },
+    { "MoveFolderBetweenFolders",
+      [] (const Scene& s) {
+          fs::create_directories (s.root / "a" / "pack" / "inner");
+          fs::create_directories (s.root / "b");
+          writeFile (s.root / "a" / "pack" / "inner" / "kept.quorvel");
+      },
+      [] (const Scene& s) {
+          fs::rename (s.root / "a" / "pack", s.root / "b" / "pack");
+          writeFile (s.root / "b" / "pack" / "inner" / "fresh.quorvel");
+      },
+      [] (const Scene& s, const Records& r) {
+          const long removed = indexOf (r, Actions::Delete, s.spelling + "a/", "pack");
+          const long added = indexOf (r, Actions::Add, s.spelling + "b/", "pack");
+          EXPECT_GE (removed, 0);
+          EXPECT_GT (added, removed);
+          EXPECT_GT (indexOf (r, Actions::Add, s.spelling + "b/pack/inner/", "kept.quorvel"), added);
+          EXPECT_EQ (countOf (r, Actions::Add, s.spelling + "b/pack/inner/", "fresh.quorvel"), 1u);
+      } },
+    { "MoveFolderOutThenWriteInside",
+      [] (const Scene& s) {
+          fs::create_directories (s.root / "pack");
+          writeFile (s.root / "pack" / "p.quorvel");
+      },
+      [] (const Scene& s) {
+          fs::rename (s.root / "pack", s.outside / "pack");
+          writeFile (s.outside / "pack" / "later.quorvel");
+      },
+      [] (const Scene& s, const Records& r) {
+          EXPECT_EQ (countOf (r, Actions::Delete, s.spelling, "pack"), 1u);
+          for (const auto& rec : r)
+              EXPECT_NE (rec.filename, "later.quorvel") << rec.dir;
+      } },
+    { "ReplaceFolder",
+      [] (const Scene& s) {
+          fs::create_directories (s.root / "x");
+          writeFile (s.root / "x" / "old.quorvel");
+      },
+      [] (const Scene& s) {
+          fs::remove_all (s.root / "x");
+          fs::create_directory (s.root / "x");
+          writeFile (s.root / "x" / "new.quorvel");
+      },
+      [] (const Scene& s, const Records& r) {
+          EXPECT_GE (indexOf (r, Actions::Add, s.spelling + "x/", "new.quorvel"), 0);
+      } },
     { "MkdirThenImmediateWriteTimes50", nullptr,
       [] (const Scene& s) {
           for (int i = 0; i < 50; ++i)

@@ -105,7 +105,11 @@ void diffFolder (const PollingBackend::Snapshot& before, const PollingBackend::S
             common.push_back (name);
     }
 
-    // A rename inside the folder: the same object under a new name.
+    // A rename inside the folder: the same object under a new name. A rename keeps a file's
+    // size and time, a new file that got a freed inode number back (usual on ext4) does not.
+    const auto renamed = [] (const Node& was, const Node& is) {
+        return sameObject (was, is) && (was.isDir || (was.size == is.size && was.mtimeNs == is.mtimeNs));
+    };
     std::set<std::string> pairedNew;
     for (const auto& r : removed)
     {
@@ -113,7 +117,7 @@ void diffFolder (const PollingBackend::Snapshot& before, const PollingBackend::S
         std::string match;
         for (const auto* list : { &added, &replaced })
             for (const auto& a : *list)
-                if (match.empty() && pairedNew.count (a) == 0 && sameObject (gone, now.at (a)))
+                if (match.empty() && pairedNew.count (a) == 0 && renamed (gone, now.at (a)))
                     match = a;
 
         if (match.empty())
