@@ -45,8 +45,8 @@ public:
     // in, always ending in "/". `oldFilename` is set for Moved only (a rename inside one folder;
     // a move between folders comes as Delete, then Add). A folder that appears (created, moved
     // in or renamed) is followed by an Add for everything already inside it, folders first.
-    // A write is one Modified once the file is closed, so a new file may be Add, then Modified;
-    // a file is complete only when renamed into place or at its Modified.
+    // A write is one Modified once the file is closed (when polling: once a snapshot sees it),
+    // so a file written as it is created may come as Add, then Modified.
     virtual void handleFileAction (WatchID watchid, const std::string& dir, const std::string& filename,
                                    Actions::Action action, std::string oldFilename = "") = 0;
 
