@@ -7,6 +7,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -473,6 +474,39 @@ TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)
     const WatchID small = watcher.addWatch (u.path.string(), &other, false);
     ASSERT_GT (small, 0);
     EXPECT_FALSE (watcher.isPolling (small));
+}
+
+// Hosts run out of descriptors or inotify instances; the watcher must still follow the folders.
+TEST (InotifyLimits, WithoutAnInotifyInstanceEverythingIsPolled)
+{
+    TempFolder t;
+    Recorder recorder;
+
+    // Room for exactly one more descriptor (the wake-up one), none for the inotify instance.
+    std::vector<int> free;
+    for (int fd = 0; free.size() < 2; ++fd)
+        if (::fcntl (fd, F_GETFD) < 0)
+            free.push_back (fd);
+    rlimit saved {};
+    ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t> (free[1]);
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &tight), 0);
+    auto watcher = std::make_unique<FileWatcher>();
+    ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &saved), 0);
+
+    const WatchID id = watcher->addWatch (t.path.string(), &recorder, true);
+    ASSERT_EQ (id, 1);
+    EXPECT_TRUE (watcher->isPolling (id));
+    watcher->watch();
+    fs::create_directories (t.path / "sub");
+    writeFile (t.path / "sub" / "x.quorvel");
+    EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/sub/", "x.quorvel"); },
+                                     1500ms));
+
+    const auto start = std::chrono::steady_clock::now();
+    watcher.reset();
+    EXPECT_LT (std::chrono::steady_clock::now() - start, 100ms);
 }
 
 TEST (FileSystemKind, NetworkAndFuseFileSystemsArePolled)

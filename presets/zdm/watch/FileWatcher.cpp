@@ -31,9 +31,9 @@ public:
     explicit Impl (const Options& o)
         : options (o), polling (std::chrono::milliseconds (std::max (10, o.pollIntervalMs)))
     {
+        wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (! options.forcePolling)
             inotify = InotifyBackend::create (options.maxSystemWatches);
-        wakeFd = ::eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
 
     ~Impl()
