@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zdm::watch::test
@@ -198,6 +199,19 @@ const Scenario scenarios[] = {
       },
       [] (const Scene& s) { fs::remove_all (s.root / "tree"); },
       [] (const Scene& s, const Records& r) { EXPECT_EQ (countOf (r, Actions::Delete, s.spelling, "tree"), 1u); } },
+    { "FifoAndLinkLoopsAreJustEntries", nullptr,
+      [] (const Scene& s) {
+          ASSERT_EQ (::mkfifo ((s.root / "pipe.quorvel").c_str(), 0600), 0);
+          fs::create_symlink ("self.quorvel", s.root / "self.quorvel");
+          fs::create_directory_symlink ("..", s.root / "up");
+          fs::create_directories (s.root / "sub");
+          fs::create_directory_symlink ("../sub", s.root / "sub" / "again");
+      },
+      [] (const Scene& s, const Records& r) {
+          for (const char* name : { "pipe.quorvel", "self.quorvel", "up", "sub" })
+              EXPECT_EQ (countOf (r, Actions::Add, s.spelling, name), 1u) << name;
+          EXPECT_EQ (countOf (r, Actions::Add, s.spelling + "sub/", "again"), 1u);
+      } },
     { "LinkedFolderIsNotFollowed",
       [] (const Scene& s) {
           fs::create_directories (s.outside / "real");

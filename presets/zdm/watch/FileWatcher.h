@@ -29,7 +29,7 @@ enum Error
     FileRepeated = -2,   // this watcher already watches that folder
     FileOutOfScope = -3, // not a folder
     FileNotReadable = -4,
-    FileRemote = -5,
+    FileRemote = -5,     // not returned: folders on network file systems are polled
     WatcherFailed = -6, // the system refused (out of watches or memory)
     Unspecified = -7    // no listener, or an empty path
 };
