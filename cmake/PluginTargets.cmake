@@ -21,6 +21,8 @@ file(GLOB_RECURSE QUORVEL_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/dsp/*.cpp"
     "${CMAKE_SOURCE_DIR}/ui/*.cpp"
     "${CMAKE_SOURCE_DIR}/presets/*.cpp")
+# The watcher is compiled once, in its own library.
+list(FILTER QUORVEL_SOURCES EXCLUDE REGEX "/presets/zdm/watch/")
 
 target_sources(Quorvel PRIVATE ${QUORVEL_SOURCES})
 target_include_directories(Quorvel PUBLIC "${CMAKE_SOURCE_DIR}")
@@ -42,6 +44,7 @@ target_link_libraries(Quorvel
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
+        ZdmWatch
         QuorvelSystemLibraries
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

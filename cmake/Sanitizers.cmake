@@ -1,9 +1,18 @@
 option(QUORVEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(QUORVEL_TSAN "Build with ThreadSanitizer (clang; for the tests of the threaded parts)" OFF)
 option(QUORVEL_FUZZ "Build the fuzz targets (clang only); also instruments everything for coverage" OFF)
 
 if(QUORVEL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(QUORVEL_TSAN)
+    if(QUORVEL_SANITIZE)
+        message(FATAL_ERROR "QUORVEL_TSAN and QUORVEL_SANITIZE exclude each other")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
 endif()
 
 if(QUORVEL_FUZZ)

@@ -1,16 +1,40 @@
 #!/usr/bin/env bash
 # Builds and runs every test through ctest; tests that open windows get a virtual display.
-# Before that, from one more (clang) build: the unit tests under AddressSanitizer and
+# Before that, from one more (clang) build: the unit and watcher tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the state loader's fuzz target over its corpus and for a
-# bounded time. QUORVEL_SKIP_SANITIZE=1 skips that part; QUORVEL_FUZZ_SECONDS sets the time.
+# bounded time; and from a third one, the tests of the threaded parts under ThreadSanitizer.
+# QUORVEL_SKIP_SANITIZE=1 skips both; QUORVEL_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 
+# Test executables run under AddressSanitizer with UndefinedBehaviorSanitizer, and under
+# ThreadSanitizer: tests of code with threads of its own belong in the second list too.
+ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests)
+TSAN_TEST_TARGETS=(quorvel_watch_tests)
+
+# Runs one gtest executable in one shard per core; the instrumented tests run several times
+# slower than the normal ones.
+run_sharded() {
+    local executable=$1 shards pids=() failed=0
+    shards=$(nproc)
+    for ((shard = 0; shard < shards; ++shard)); do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$executable" --gtest_brief=1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+    return "$failed"
+}
+
+# Finds a test executable of a sanitizer build by its target name.
+test_executable() {
+    find "$1/tests" -type f -name "$2" -perm -u+x | head -n 1
+}
+
 run_sanitized() {
-    # Only the unit tests and the fuzz target: the plug-in formats and benchmarks add build
+    # Only the tests in ASAN_TEST_TARGETS and the fuzz target: the plug-in formats and benchmarks add build
     # time and nothing these runs look at. -O1 with line tables keeps the build short and the
     # reports readable.
     SANITIZE_DIR=${SANITIZE_DIR:-$BUILD_DIR-asan}
@@ -22,25 +46,18 @@ run_sanitized() {
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
             -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_BENCHMARKS=OFF "${launcher[@]}"
     fi
-    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)" --target quorvel_tests quorvel_state_fuzzer
+    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)" --target "${ASAN_TEST_TARGETS[@]}" quorvel_state_fuzzer
 
     # Any report fails the run. JUCE's own leak detector is compiled out of these (release)
     # builds, so LeakSanitizer is the only one looking at exit.
     export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
     export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
-    # One shard per core: the instrumented tests run several times slower than the normal ones.
-    shards=$(nproc)
-    pids=()
-    for ((shard = 0; shard < shards; ++shard)); do
-        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$SANITIZE_DIR/tests/quorvel_tests" --gtest_brief=1 &
-        pids+=($!)
+    for target in "${ASAN_TEST_TARGETS[@]}"; do
+        if ! run_sharded "$(test_executable "$SANITIZE_DIR" "$target")"; then
+            echo "$target failed under the sanitizers" >&2
+            return 1
+        fi
     done
-    failed=0
-    for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-    if [ "$failed" -ne 0 ]; then
-        echo "unit tests failed under the sanitizers" >&2
-        return 1
-    fi
 
     fuzzer="$SANITIZE_DIR/tests/fuzz/quorvel_state_fuzzer"
     work="$SANITIZE_DIR/fuzz"
@@ -51,8 +68,32 @@ run_sanitized() {
         -artifact_prefix="$work/artifacts/" "$work/corpus" tests/fuzz/corpus
 }
 
+run_thread_sanitized() {
+    # Only the tests in TSAN_TEST_TARGETS; ThreadSanitizer excludes the other sanitizers, hence
+    # a build of its own.
+    TSAN_DIR=${TSAN_DIR:-$BUILD_DIR-tsan}
+    if [ ! -f "$TSAN_DIR/CMakeCache.txt" ]; then
+        launcher=()
+        if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+        flags="-O1 -g -DNDEBUG"
+        CC=clang CXX=clang++ cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
+            -DQUORVEL_TSAN=ON -DQUORVEL_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+    fi
+    cmake --build "$TSAN_DIR" --parallel "$(nproc)" --target "${TSAN_TEST_TARGETS[@]}"
+
+    export TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1
+    for target in "${TSAN_TEST_TARGETS[@]}"; do
+        if ! run_sharded "$(test_executable "$TSAN_DIR" "$target")"; then
+            echo "$target failed under ThreadSanitizer" >&2
+            return 1
+        fi
+    done
+}
+
 if [ "${QUORVEL_SKIP_SANITIZE:-0}" != 1 ]; then
     run_sanitized
+    run_thread_sanitized
 fi
 
 # The ordinary run comes last, so that its summary closes the output.
