@@ -1,11 +1,52 @@
 #pragma once
 
+#include "presets/PresetLocations.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace exl
+{
+class PluginProcessor;
+} // namespace exl
+
+namespace zdm
+{
+class SelectionModel;
+} // namespace zdm
+
 namespace qvl
 {
-// The preset model, its synchronisation with the processor and the directory models.
-// Built by the editor's first request for the preset tree; owned by the processor.
-struct PresetSystem
+class PresetModel;
+class PresetModelSync;
+
+// The preset model over the factory and user preset folders, its synchronisation with the
+// processor, and the directory and selection models. Built by the editor's first request for
+// the preset tree and owned by the processor from then on; it outlives every editor.
+class PresetSystem
 {
-    virtual ~PresetSystem() = default;
+public:
+    PresetSystem (exl::PluginProcessor& processor, const PresetLocations& locations);
+    // Runs on the message thread: under its lock when called from another thread.
+    ~PresetSystem();
+
+    // The root of the preset tree: the factory folder's node, with the user folder's node last.
+    juce::ValueTree getPresetTree() const;
+
+    PresetModel& getPresetModel() noexcept { return *presetModel; }
+    PresetModelSync& getPresetModelSync() noexcept { return *presetModelSync; }
+    zdm::SelectionModel& getSelectionModel() noexcept;
+
+    // The body of the editor's preset-tree request: builds the system into `slot` on the first
+    // call, then hands out the same tree. Message thread.
+    static juce::ValueTree getPresetTree (std::unique_ptr<PresetSystem>& slot, exl::PluginProcessor& processor,
+                                          const PresetLocations& locations = PresetLocations::standard());
+
+private:
+    std::unique_ptr<PresetModel> presetModel;
+    std::unique_ptr<PresetModelSync> presetModelSync;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetSystem)
 };
 } // namespace qvl

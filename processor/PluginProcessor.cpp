@@ -38,7 +38,12 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    StateDocument::read (*registry, data, sizeInBytes);
+    loadStateDocument (data, sizeInBytes);
+}
+
+bool PluginProcessor::loadStateDocument (const void* data, int sizeInBytes, int* applied)
+{
+    return StateDocument::read (*registry, data, sizeInBytes, applied);
 }
 
 void PluginProcessor::dispatchParameterValues()

@@ -33,6 +33,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // The state reader with its verdict: false when the data is no acceptable document (nothing
+    // changed then); `applied` receives the number of values set.
+    bool loadStateDocument (const void* data, int sizeInBytes, int* applied = nullptr);
+
     // Calls the value callbacks of every parameter whose value changed since the last
     // call, here and in the private processor. Audio thread only.
     void dispatchParameterValues();

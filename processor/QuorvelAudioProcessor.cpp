@@ -50,6 +50,11 @@ const char* QuorvelAudioProcessor::getStarterPreset (int& sizeInBytes)
     return QuorvelResources::StarterPreset_quorvel;
 }
 
+juce::ValueTree QuorvelAudioProcessor::getPresetTree()
+{
+    return qvl::PresetSystem::getPresetTree (presetSystem, *this);
+}
+
 juce::AudioProcessorParameter* QuorvelAudioProcessor::getBypassParameter() const
 {
     return getParameter (qvl::identifiers::bypass);

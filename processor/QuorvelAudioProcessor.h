@@ -15,7 +15,7 @@
 
 namespace qvl
 {
-struct PresetSystem;
+class PresetSystem;
 } // namespace qvl
 
 class QuorvelAudioProcessor : public exl::PluginProcessor,
@@ -45,6 +45,8 @@ public:
     std::atomic<int> openEditorCount { 0 };
 
     std::unique_ptr<qvl::PresetSystem>& getPresetSystemSlot() noexcept { return presetSystem; }
+    // The preset tree, built with the preset system on the first call. Message thread.
+    juce::ValueTree getPresetTree();
     qvl::QuorvelProcessor& getEngine() noexcept { return engine; }
     const std::array<qvl::VectorSpaceProcessor, qvl::numVectorSpaces>& getVectorSpaces() const noexcept { return vectorSpaces; }
     const std::array<qvl::LfoModulator, qvl::numLfos>& getLfos() const noexcept { return lfos; }

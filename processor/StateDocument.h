@@ -15,8 +15,9 @@ struct StateDocument
 
     static void write (const ParameterRegistry& registry, juce::MemoryBlock& destination);
 
-    // Returns false (and changes nothing) when the data is no acceptable document.
-    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes);
+    // Returns false (and changes nothing) when the data is no acceptable document. `applied`,
+    // when given, receives the number of values that were set.
+    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* applied = nullptr);
 
     static juce::String formatValue (float normalisedValue);
 };

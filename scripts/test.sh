@@ -12,8 +12,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 # Test executables run under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer: tests of code with threads of its own belong in the second list too.
-ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests)
-TSAN_TEST_TARGETS=(quorvel_watch_tests)
+ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests quorvel_preset_tests)
+TSAN_TEST_TARGETS=(quorvel_watch_tests quorvel_preset_tests)
 
 # Runs one gtest executable in one shard per core; the instrumented tests run several times
 # slower than the normal ones.

@@ -1,0 +1,252 @@
+#include "presets/zdm/DirectoryModelSync.h"
+
+#include "presets/zdm/DirectoryScan.h"
+
+namespace zdm
+{
+DirectoryModelSync::DirectoryModelSync (const watch::FileWatcher::Options& options)
+    : watcher (std::make_unique<watch::FileWatcher> (options))
+{
+    // Made here, on the message thread, so that the watcher's thread only copies it.
+    self = this;
+}
+
+DirectoryModelSync::~DirectoryModelSync()
+{
+    std::vector<watch::WatchID> ids;
+    {
+        const std::lock_guard<std::mutex> lock (watchLock);
+        for (const auto& [id, watch] : watches)
+            ids.push_back (id);
+    }
+
+    // Once every watch is removed no callback runs or starts, so nothing is queued after
+    // the references are cleared; what is queued already finds them cleared and is dropped.
+    for (auto id : ids)
+        watcher->removeWatch (id);
+
+    masterReference.clear();
+    stopTimer();
+    watcher.reset();
+
+    const std::lock_guard<std::mutex> lock (watchLock);
+    watches.clear();
+}
+
+void DirectoryModelSync::addModel (DirectoryModel& model, const juce::FileFilter* filter)
+{
+    {
+        const std::lock_guard<std::mutex> lock (watchLock);
+        for (const auto& [id, watch] : watches)
+            if (watch.model == &model)
+                return;
+    }
+
+    const auto spelling = model.getRootPath().toStdString();
+    if (spelling.empty())
+        return;
+
+    const auto id = watcher->addWatch (spelling, this, true);
+    if (id <= 0)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> lock (watchLock);
+        watches[id] = Watch { &model, filter, spelling };
+    }
+    watcher->watch();
+}
+
+bool DirectoryModelSync::isWatching (const DirectoryModel& model) const
+{
+    const std::lock_guard<std::mutex> lock (watchLock);
+    for (const auto& [id, watch] : watches)
+        if (watch.model == &model)
+            return true;
+    return false;
+}
+
+void DirectoryModelSync::handleFileAction (watch::WatchID id, const std::string& dir, const std::string& filename,
+                                           watch::Actions::Action action, std::string oldFilename)
+{
+    std::string root;
+    {
+        const std::lock_guard<std::mutex> lock (watchLock);
+        const auto it = watches.find (id);
+        if (it == watches.end())
+            return;
+        root = it->second.rootSpelling;
+    }
+
+    // Only what lies inside the watched folder.
+    const auto full = dir + filename;
+    if (full.compare (0, root.size(), root) != 0 || (full.size() > root.size() && full[root.size()] != '/'))
+        return;
+
+    enqueue ({ id, dir, filename, std::move (oldFilename), (int) action });
+}
+
+void DirectoryModelSync::handleMissedFileActions (watch::WatchID id)
+{
+    enqueue ({ id, {}, {}, {}, 0 });
+}
+
+void DirectoryModelSync::enqueue (Event event)
+{
+    bool post = false;
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        queue.push_back (std::move (event));
+        post = ! messagePosted;
+        messagePosted = true;
+    }
+
+    if (! post)
+        return;
+
+    const bool posted = juce::MessageManager::callAsync ([weak = self] {
+        if (auto* sync = weak.get())
+            if (! sync->isTimerRunning())
+                sync->startTimer (batchIntervalMs);
+    });
+
+    if (! posted)
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        messagePosted = false;
+    }
+}
+
+void DirectoryModelSync::timerCallback()
+{
+    stopTimer();
+
+    std::vector<Event> batch;
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        batch.swap (queue);
+        messagePosted = false;
+    }
+
+    const juce::WeakReference<DirectoryModelSync> alive (this);
+    for (auto& event : batch)
+    {
+        // A listener of the tree may delete the owner of this object.
+        if (alive.get() == nullptr)
+            return;
+
+        if (event.action == 0)
+        {
+            Watch watch;
+            {
+                const std::lock_guard<std::mutex> lock (watchLock);
+                const auto it = watches.find (event.id);
+                if (it == watches.end())
+                    continue;
+                watch = it->second;
+            }
+            watch.model->reconcile (watch.filter);
+            continue;
+        }
+
+        applyFileAction (event.id, event.dir, event.filename, (watch::Actions::Action) event.action, std::move (event.oldFilename));
+    }
+}
+
+void DirectoryModelSync::applyFileAction (watch::WatchID id, const std::string& dir, const std::string& filename,
+                                          watch::Actions::Action action, std::string oldFilename)
+{
+    Watch watch;
+    {
+        const std::lock_guard<std::mutex> lock (watchLock);
+        const auto it = watches.find (id);
+        if (it == watches.end())
+            return;
+        watch = it->second;
+    }
+
+    const auto full = dir + filename;
+    if (! DirectoryScan::isValidName (full) || ! juce::File::isAbsolutePath (juce::String::fromUTF8 (full.c_str(), (int) full.size())))
+        return;
+
+    const juce::File file (juce::String::fromUTF8 (full.c_str(), (int) full.size()));
+
+    switch (action)
+    {
+        case watch::Actions::Add:
+            addFile (watch, file);
+            break;
+
+        case watch::Actions::Delete:
+            deleteFile (watch, file);
+            break;
+
+        case watch::Actions::Modified:
+        {
+            if (watch.filter != nullptr && ! file.isDirectory() && ! watch.filter->isFileSuitable (file))
+                break;
+            // A change to a file the tree does not show makes no node.
+            auto node = watch.model->findNode (file, false);
+            if (! node.isValid())
+                break;
+            for (auto* handler : watch.model->getUpdateHandlers())
+                handler->fileModified (node, file);
+            break;
+        }
+
+        case watch::Actions::Moved:
+        {
+            const auto old = dir + oldFilename;
+            if (DirectoryScan::isValidName (oldFilename))
+                deleteFile (watch, juce::File (juce::String::fromUTF8 (old.c_str(), (int) old.size())));
+            addFile (watch, file);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void DirectoryModelSync::addFile (const Watch& watch, const juce::File& file)
+{
+    auto& model = *watch.model;
+    const bool isFolder = file.isDirectory();
+
+    if (watch.filter != nullptr && ! (isFolder ? DirectoryScan::containsAnyKept (file, *watch.filter) : watch.filter->isFileSuitable (file)))
+        return;
+
+    // A file that takes the place of another (written beside it and renamed over it) is a new
+    // file: its node is made anew.
+    auto existing = model.findNode (file, false);
+    if (existing.isValid() && ! isFolder && (int) existing[properties::fileType] == otherNode && existing != model.getRoot())
+        existing.getParent().removeChild (existing, nullptr);
+
+    auto node = model.findNode (file, true);
+    if (! node.isValid())
+        return;
+
+    // Folders made on the way get their properties, outermost first.
+    juce::Array<juce::ValueTree> bare;
+    for (auto up = node.getParent(); up.isValid() && up != model.getRoot(); up = up.getParent())
+        if (! up.hasProperty (properties::fileType))
+            bare.insert (0, up);
+    for (auto& folder : bare)
+    {
+        auto folderFile = file;
+        for (auto n = node; n != folder; n = n.getParent())
+            folderFile = folderFile.getParentDirectory();
+        model.updateNode (folder, folderFile);
+    }
+
+    model.updateNode (node, file);
+}
+
+void DirectoryModelSync::deleteFile (const Watch& watch, const juce::File& file)
+{
+    auto node = watch.model->findNode (file, false);
+    auto parent = node.getParent();
+    if (node.isValid() && parent.isValid() && node != watch.model->getRoot())
+        parent.removeChild (node, nullptr);
+}
+} // namespace zdm

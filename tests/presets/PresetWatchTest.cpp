@@ -1,0 +1,144 @@
+#include "PresetSystemFixture.h"
+
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace quorvel::test;
+namespace props = zdm::properties;
+
+namespace
+{
+using std::chrono::milliseconds;
+} // namespace
+
+TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
+{
+    build();
+    auto root = model().userModel.getRoot();
+
+    writeText (user ("New.quorvel"), mixPreset ("0.5"));
+    writeText (user ("ignored.txt"), "x");
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("New.quorvel").hasProperty (props::path); }, milliseconds (1000)));
+    EXPECT_EQ (userNode ("New.quorvel")[props::name].toString(), "New");
+    EXPECT_EQ ((int) userNode ("New.quorvel")[props::fileType], 2);
+
+    // A rename moves the node to the end and ends its selection.
+    writeText (user ("Other.quorvel"), mixPreset ("0.25"));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Other.quorvel").isValid(); }, milliseconds (1000)));
+    zdm::requestSelection (userNode ("New.quorvel"));
+    const auto selected = userNode ("New.quorvel");
+    ASSERT_TRUE ((bool) selected[props::isSelected]);
+    user ("New.quorvel").moveFileTo (user ("Renamed.quorvel"));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Renamed.quorvel").hasProperty (props::path); }, milliseconds (1000)));
+    EXPECT_FALSE (userNode ("New.quorvel").isValid());
+    EXPECT_FALSE ((bool) selected[props::isSelected]);
+    EXPECT_EQ (childNames (root).joinIntoString (" "), "Other.quorvel Renamed.quorvel");
+    EXPECT_TRUE (model().selectionModel.getSelection().empty());
+
+    // An empty folder gets no node; a preset written into it brings a complete folder node.
+    user ("Fresh").createDirectory();
+    writeText (user ("Fresh/In.quorvel"), mixPreset ("0.5"));
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Fresh/In.quorvel"), false).isValid(); }, milliseconds (1000)));
+    EXPECT_EQ ((int) userNode ("Fresh")[props::fileType], 1);
+    EXPECT_EQ (userNode ("Fresh")[props::path].toString(), user ("Fresh").getFullPathName());
+
+    // A folder moved in brings its contents; its text files stay out.
+    TempFolder outside;
+    writeText (outside.file ("Pack/A.quorvel"), mixPreset ("0.5"));
+    writeText (outside.file ("Pack/Sub/B.quorvel"), mixPreset ("0.5"));
+    writeText (outside.file ("Pack/readme.txt"), "x");
+    ASSERT_EQ (::rename (outside.file ("Pack").getFullPathName().toRawUTF8(), user ("Pack").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Pack/Sub/B.quorvel"), false).hasProperty (props::path); }, milliseconds (1000)));
+    EXPECT_TRUE (model().userModel.findNode (user ("Pack/A.quorvel"), false).isValid());
+    EXPECT_FALSE (model().userModel.findNode (user ("Pack/readme.txt"), false).isValid());
+
+    // A changed file the tree does not show makes no node.
+    { std::ofstream (user ("ignored.txt").getFullPathName().toStdString(), std::ios::app) << "more"; }
+    // Removals.
+    user ("Pack").deleteRecursively();
+    user ("Other.quorvel").deleteFile();
+    ASSERT_TRUE (pumpUntil ([&] { return ! userNode ("Pack").isValid() && ! userNode ("Other.quorvel").isValid(); }, milliseconds (1000)));
+    EXPECT_EQ (childNames (root).joinIntoString (" "), "Renamed.quorvel Fresh");
+}
+
+TEST_F (PresetSystemFixture, AFolderMadeAndFilledAtOnceIsComplete)
+{
+    build();
+    for (int i = 0; i < 50; ++i)
+    {
+        const auto folder = user ("Burst" + juce::String (i));
+        folder.createDirectory();
+        writeText (folder.getChildFile ("p.quorvel"), mixPreset ("0.5"));
+    }
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (int i = 0; i < 50; ++i)
+            if (! model().userModel.findNode (user ("Burst" + juce::String (i) + "/p.quorvel"), false).hasProperty (props::path))
+                return false;
+        return true;
+    }, milliseconds (1000)));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ ((int) userNode ("Burst" + juce::String (i))[props::fileType], 1);
+}
+
+TEST_F (PresetSystemFixture, ARemovedUserFolderEmptiesItsNodeAndTheRootStays)
+{
+    writeText (user ("A.quorvel"), mixPreset ("0.5"));
+    build();
+    folders.locations.userFolder.deleteRecursively();
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.getRoot().getNumChildren() == 0; }, milliseconds (1000)));
+    EXPECT_EQ (tree.getChild (0), model().userModel.getRoot());
+}
+
+TEST_F (PresetSystemFixture, QueuedEventsAreDroppedWhenTheSystemGoes)
+{
+    build();
+    for (int i = 0; i < 200; ++i)
+        writeText (user ("q" + juce::String (i) + ".quorvel"), mixPreset ("0.5"));
+    // Give the watcher time to queue, without applying anything.
+    std::this_thread::sleep_for (milliseconds (100));
+    auto userRoot = model().userModel.getRoot();
+    processor.reset();
+    pumpFor (milliseconds (100));
+    EXPECT_LT (userRoot.getNumChildren(), 200);
+}
+
+// The host deletes the processor on its own thread while the message loop runs on another, as
+// JUCE's Linux VST3 wrapper does while no editor is open.
+TEST (PresetSystemShutdown, DeletingTheProcessorFromAnotherThreadIsSafe)
+{
+    std::atomic<bool> stop { false };
+    std::atomic<bool> running { false };
+    auto* mm = juce::MessageManager::getInstance();
+    std::thread messageThread ([&] {
+        mm->setCurrentThreadAsMessageThread();
+        running = true;
+        while (! stop)
+            mm->runDispatchLoopUntil (5);
+    });
+    while (! running)
+        std::this_thread::yield();
+
+    for (int round = 0; round < 100; ++round)
+    {
+        TempPresetFolders folders;
+        auto processor = std::make_unique<QuorvelAudioProcessor>();
+        std::pair<QuorvelAudioProcessor*, qvl::PresetLocations*> args { processor.get(), &folders.locations };
+        mm->callFunctionOnMessageThread ([] (void* p) -> void* {
+            auto& pair = *static_cast<std::pair<QuorvelAudioProcessor*, qvl::PresetLocations*>*> (p);
+            qvl::PresetSystem::getPresetTree (pair.first->getPresetSystemSlot(), *pair.first, *pair.second);
+            return nullptr;
+        }, &args);
+        for (int i = 0; i < 5; ++i)
+            writeText (folders.locations.userFolder.getChildFile ("p" + juce::String (i) + ".quorvel"), "<state/>");
+        if (round % 2 == 0)
+            std::this_thread::sleep_for (milliseconds (round % 4 == 0 ? 40 : 5));
+        processor.reset();
+    }
+
+    stop = true;
+    messageThread.join();
+    mm->setCurrentThreadAsMessageThread();
+    SUCCEED();
+}
