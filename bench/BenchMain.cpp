@@ -12,6 +12,7 @@ namespace qvl::bench
 {
 void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
+void registerPresetBenchmarks();
 
 namespace
 {
@@ -80,6 +81,11 @@ public:
                 std::printf ("   last 10 s: %.3f %%", value (name, "cpu_pct_last_10s"));
             std::printf ("\n");
         }
+
+        std::printf ("\nPresets: milliseconds\n");
+        for (const auto& [name, entry] : results)
+            if (name.rfind ("presets/", 0) == 0)
+                std::printf ("%-44s %10.1f\n", name.substr (8).c_str(), value (name, "ms"));
     }
 
 private:
@@ -111,6 +117,7 @@ int main (int argc, char** argv)
 
     qvl::bench::registerEffectBenchmarks();
     qvl::bench::registerProcessorBenchmarks();
+    qvl::bench::registerPresetBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -22,8 +22,9 @@ public:
 
     const juce::File& getPendingSaveFile() const noexcept { return pendingSaveFile; }
 
-    // How long a saved file waits to be selected once its node appears.
-    static constexpr double pendingSaveLifetimeMs = 5000.0;
+    // How long a saved file waits for its node to appear: a file that shows up later there
+    // is someone else's and must not load unasked.
+    double pendingSaveLifetimeMs = 5000.0;
 
     // Seams for tests: how the failure box is shown, and how the bytes reach the disk.
     std::function<void (const juce::MessageBoxOptions&)> showMessageBox;

@@ -126,7 +126,16 @@ TEST_F (SaveFixture, AReadOnlyFolderKeepsItsFile)
     EXPECT_EQ (presetName(), "init");
 }
 
-TEST_F (SaveFixture, ASavedFileThatShowsUpLateIsNotSelected)
+TEST_F (SaveFixture, ASavedFileWhoseNodeComesTooLateIsNotSelected)
+{
+    sync().pendingSaveLifetimeMs = 0.0;
+    save (user ("Late.quorvel").getFullPathName());
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Late.quorvel").hasProperty (props::path); }, std::chrono::milliseconds (1000)));
+    EXPECT_FALSE ((bool) userNode ("Late.quorvel")[props::isSelected]);
+    EXPECT_EQ (sync().getPendingSaveFile(), juce::File());
+}
+
+TEST_F (SaveFixture, ASaveOutsideThePresetFoldersWaitsForNoNode)
 {
     // Outside the watched folders: nothing appears, the pending save waits.
     TempFolder elsewhere;

@@ -144,31 +144,34 @@ TEST_F (PresetSystemFixture, HostilePresetFilesAreRefusedQuicklyAndChangeNothing
 
 TEST_F (PresetSystemFixture, InitSetsEveryParameterToItsDefaultInsideOneGestureEach)
 {
-    struct Gestures : juce::AudioProcessorListener
+    struct Gestures : juce::AudioProcessorParameter::Listener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[index]; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[index]; }
-        std::map<int, int> begins, ends;
-    } gestures;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+        int begins = 0, ends = 0;
+    };
 
     writeText (user ("Half.quorvel"), mixPreset ("0.5"));
     build();
     zdm::requestSelection (userNode ("Half.quorvel"));
     ASSERT_EQ (presetName(), "Half");
 
-    processor->addListener (&gestures);
-    tree.setProperty (qvl::properties::requestLoadInitPreset, true, nullptr);
-    processor->removeListener (&gestures);
+    // Every parameter of the registry, the host's and the private ones.
+    const auto ids = processor->getParameterIds();
+    EXPECT_EQ (ids.size(), 715u);
+    std::vector<Gestures> gestures (ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        processor->getParameter (ids[i])->addListener (&gestures[i]);
 
-    const auto& parameters = processor->getParameters();
-    EXPECT_EQ ((size_t) parameters.size(), processor->getParameterIds().size());
-    for (auto* parameter : parameters)
+    tree.setProperty (qvl::properties::requestLoadInitPreset, true, nullptr);
+
+    for (size_t i = 0; i < ids.size(); ++i)
     {
-        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
-        EXPECT_EQ (gestures.begins[parameter->getParameterIndex()], 1);
-        EXPECT_EQ (gestures.ends[parameter->getParameterIndex()], 1);
+        auto* parameter = processor->getParameter (ids[i]);
+        parameter->removeListener (&gestures[i]);
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << ids[i].toString();
+        EXPECT_EQ (gestures[i].begins, 1) << ids[i].toString();
+        EXPECT_EQ (gestures[i].ends, 1) << ids[i].toString();
     }
     EXPECT_EQ (presetName(), "init");
     EXPECT_FALSE (tree.hasProperty (qvl::properties::requestLoadInitPreset));

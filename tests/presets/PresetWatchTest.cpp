@@ -61,6 +61,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     user ("Other.quorvel").deleteFile();
     ASSERT_TRUE (pumpUntil ([&] { return ! userNode ("Pack").isValid() && ! userNode ("Other.quorvel").isValid(); }, milliseconds (1000)));
     EXPECT_EQ (childNames (root).joinIntoString (" "), "Renamed.quorvel Fresh");
+    EXPECT_FALSE (userNode ("ignored.txt").isValid());
 }
 
 TEST_F (PresetSystemFixture, AFolderMadeAndFilledAtOnceIsComplete)
