@@ -1,5 +1,7 @@
 #include "PresetSystemFixture.h"
 
+#include "presets/zdm/DirectoryModelSync.h"
+
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -142,4 +144,42 @@ TEST (PresetSystemShutdown, DeletingTheProcessorFromAnotherThreadIsSafe)
     messageThread.join();
     mm->setCurrentThreadAsMessageThread();
     SUCCEED();
+}
+
+// The same synchronisation over the polling back end (network and FUSE folders, or no inotify).
+TEST (DirectoryModelSyncPolling, AddsRenamesReplacementsAndRemovalsArrive)
+{
+    TempFolder temp;
+    qvl::PresetModel filter;
+    zdm::NameUpdateHandler names;
+    zdm::PathUpdateHandler paths;
+    zdm::DirectoryModel model;
+    model.addUpdateHandler (&names);
+    model.addUpdateHandler (&paths);
+    model.setRootDirectory (temp.folder, &filter);
+
+    zdm::watch::FileWatcher::Options options;
+    options.forcePolling = true;
+    options.pollIntervalMs = 100;
+    zdm::DirectoryModelSync sync (options);
+    sync.addModel (model, &filter);
+
+    const auto node = [&] (const char* name) { return model.findNode (temp.file (name), false); };
+    writeText (temp.file ("A.quorvel"), mixPreset ("0.5"));
+    writeText (temp.file ("Sub/B.quorvel"), mixPreset ("0.5"));
+    ASSERT_TRUE (pumpUntil ([&] { return node ("A.quorvel").hasProperty (props::path) && node ("Sub/B.quorvel").hasProperty (props::path); },
+                            milliseconds (1500)));
+    EXPECT_EQ ((int) node ("Sub")[props::fileType], 1);
+
+    // A file renamed over another: the survivor's node is new.
+    const auto before = node ("A.quorvel");
+    writeText (temp.file ("C.quorvel"), mixPreset ("0.25"));
+    ASSERT_TRUE (pumpUntil ([&] { return node ("C.quorvel").isValid(); }, milliseconds (1500)));
+    ASSERT_EQ (::rename (temp.file ("C.quorvel").getFullPathName().toRawUTF8(), temp.file ("A.quorvel").getFullPathName().toRawUTF8()), 0);
+    ASSERT_TRUE (pumpUntil ([&] { return ! node ("C.quorvel").isValid() && node ("A.quorvel").isValid() && node ("A.quorvel") != before; },
+                            milliseconds (1500)));
+
+    temp.file ("Sub").deleteRecursively();
+    ASSERT_TRUE (pumpUntil ([&] { return ! node ("Sub").isValid(); }, milliseconds (1500)));
+    EXPECT_EQ (childNames (model.getRoot()).joinIntoString (" "), "A.quorvel");
 }
