@@ -2,6 +2,9 @@
 
 #include "presets/PresetFiles.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,44 @@ namespace
 {
 void setMix (QuorvelAudioProcessor& p, float value) { p.getParameter (juce::Identifier ("Mix"))->setValue (value); }
 float mixOf (QuorvelAudioProcessor& p) { return p.getParameter (juce::Identifier ("Mix"))->getValue(); }
+
+// A folder nobody may write into while this lives: mode 0555, or for root the immutable flag.
+struct ReadOnlyFolder
+{
+    explicit ReadOnlyFolder (const juce::String& folder) : path (folder.toStdString())
+    {
+        if (::geteuid() != 0)
+            applied = ::chmod (path.c_str(), 0555) == 0;
+        else
+            applied = setImmutable (true);
+    }
+
+    ~ReadOnlyFolder()
+    {
+        if (! applied)
+            return;
+        if (::geteuid() != 0)
+            ::chmod (path.c_str(), 0755);
+        else
+            setImmutable (false);
+    }
+
+    bool setImmutable (bool on) const
+    {
+        const int fd = ::open (path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close (fd);
+        return ok;
+    }
+
+    std::string path;
+    bool applied = false;
+};
 
 struct SaveFixture : PresetSystemFixture
 {
@@ -113,15 +154,19 @@ TEST_F (SaveFixture, PathsThatCannotTakeAPresetFailTheSameWay)
 
 TEST_F (SaveFixture, AReadOnlyFolderKeepsItsFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not hold for root";
-
     writeText (user ("Locked/Keep.quorvel"), mixPreset ("0.5"));
-    ::chmod (user ("Locked").getFullPathName().toRawUTF8(), 0555);
-    save (user ("Locked/Keep.quorvel").getFullPathName());
-    ::chmod (user ("Locked").getFullPathName().toRawUTF8(), 0755);
+    const auto folder = user ("Locked").getFullPathName();
+
+    // Permissions do not hold for root; the immutable flag does.
+    {
+        const ReadOnlyFolder readOnly (folder);
+        if (! readOnly.applied)
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        save (user ("Locked/Keep.quorvel").getFullPathName());
+    }
 
     EXPECT_EQ (readBytes (user ("Locked/Keep.quorvel")), mixPreset ("0.5"));
+    EXPECT_FALSE (qvl::PresetFiles::partialFileFor (user ("Locked/Keep.quorvel")).exists());
     EXPECT_EQ (boxes.size(), 1u);
     EXPECT_EQ (presetName(), "init");
 }
