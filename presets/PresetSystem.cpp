@@ -5,8 +5,9 @@
 
 namespace qvl
 {
-PresetSystem::PresetSystem (exl::PluginProcessor& processor, const PresetLocations& locations)
-    : presetModel (std::make_unique<PresetModel>())
+PresetSystem::PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations)
+    : locations (presetLocations),
+      presetModel (std::make_unique<PresetModel>())
 {
     auto& model = *presetModel;
 
@@ -71,10 +72,10 @@ zdm::SelectionModel& PresetSystem::getSelectionModel() noexcept
 }
 
 juce::ValueTree PresetSystem::getPresetTree (std::unique_ptr<PresetSystem>& slot, exl::PluginProcessor& processor,
-                                             const PresetLocations& locations)
+                                             const PresetLocations& presetLocations)
 {
     if (slot == nullptr)
-        slot = std::make_unique<PresetSystem> (processor, locations);
+        slot = std::make_unique<PresetSystem> (processor, presetLocations);
     return slot->getPresetTree();
 }
 } // namespace qvl

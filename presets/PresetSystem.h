@@ -27,7 +27,7 @@ class PresetModelSync;
 class PresetSystem
 {
 public:
-    PresetSystem (exl::PluginProcessor& processor, const PresetLocations& locations);
+    PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations);
     // Runs on the message thread: under its lock when called from another thread.
     ~PresetSystem();
 
@@ -37,13 +37,16 @@ public:
     PresetModel& getPresetModel() noexcept { return *presetModel; }
     PresetModelSync& getPresetModelSync() noexcept { return *presetModelSync; }
     zdm::SelectionModel& getSelectionModel() noexcept;
+    // The folders this system shows: the save dialog and the browser start in the user folder.
+    const PresetLocations& getLocations() const noexcept { return locations; }
 
     // The body of the editor's preset-tree request: builds the system into `slot` on the first
     // call, then hands out the same tree. Message thread.
     static juce::ValueTree getPresetTree (std::unique_ptr<PresetSystem>& slot, exl::PluginProcessor& processor,
-                                          const PresetLocations& locations = PresetLocations::standard());
+                                          const PresetLocations& presetLocations = PresetLocations::standard());
 
 private:
+    PresetLocations locations;
     std::unique_ptr<PresetModel> presetModel;
     std::unique_ptr<PresetModelSync> presetModelSync;
 

@@ -48,6 +48,7 @@ TEST_F (PresetSystemFixture, AMissingFactoryFolderStillGivesAnOpenRootWithTheUse
     build();
     EXPECT_FALSE (folders.locations.factoryFolder.exists());
     EXPECT_TRUE (folders.locations.userFolder.isDirectory()); // made
+    EXPECT_EQ (system().getLocations().userFolder, folders.locations.userFolder);
     EXPECT_EQ ((int) tree[props::fileType], 1);
     EXPECT_TRUE (zdm::DirectoryModel::isOpen (tree));
     EXPECT_EQ (childNames (tree).joinIntoString (" "), "User Presets");
