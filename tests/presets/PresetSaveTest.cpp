@@ -78,7 +78,7 @@ TEST_F (SaveFixture, ASavedPresetAppearsIsSelectedAndLoads)
     EXPECT_EQ (readBytes (user ("Mine.quorvel")), state());
     EXPECT_FALSE (qvl::PresetFiles::partialFileFor (user ("Mine.quorvel")).exists());
 
-    ASSERT_TRUE (pumpUntil ([&] { return (bool) userNode ("Mine.quorvel")[props::isSelected]; }, std::chrono::milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return (bool) userNode ("Mine.quorvel")[props::isSelected]; }, liveDeadline));
     EXPECT_EQ (sync().getPendingSaveFile(), juce::File());
     EXPECT_FLOAT_EQ (mixOf (*processor), 0.25f);
     EXPECT_TRUE (boxes.empty());
@@ -90,7 +90,7 @@ TEST_F (SaveFixture, ASavedPresetAppearsIsSelectedAndLoads)
     ASSERT_TRUE (pumpUntil ([&] {
         auto node = userNode ("Mine.quorvel");
         return node.isValid() && node != oldNode && (bool) node[props::isSelected];
-    }, std::chrono::milliseconds (1000)));
+    }, liveDeadline));
     EXPECT_FALSE ((bool) oldNode[props::isSelected]);
     EXPECT_EQ (childNames (model().userModel.getRoot()).joinIntoString (" "), "Mine.quorvel");
     EXPECT_FLOAT_EQ (mixOf (*processor), 0.75f);
@@ -175,7 +175,7 @@ TEST_F (SaveFixture, ASavedFileWhoseNodeComesTooLateIsNotSelected)
 {
     sync().pendingSaveLifetimeMs = 0.0;
     save (user ("Late.quorvel").getFullPathName());
-    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Late.quorvel").hasProperty (props::path); }, std::chrono::milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Late.quorvel").hasProperty (props::path); }, liveDeadline));
     EXPECT_FALSE ((bool) userNode ("Late.quorvel")[props::isSelected]);
     EXPECT_EQ (sync().getPendingSaveFile(), juce::File());
 }

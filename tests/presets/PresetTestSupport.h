@@ -9,8 +9,27 @@
 #include <functional>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    #define QUORVEL_TESTS_SANITIZED 1
+#elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+        #define QUORVEL_TESTS_SANITIZED 1
+    #endif
+#endif
+
 namespace quorvel::test
 {
+#if QUORVEL_TESTS_SANITIZED
+constexpr int deadlineScale = 3; // instrumented builds run several times slower
+#else
+constexpr int deadlineScale = 1;
+#endif
+
+// How soon a change on disk must show in the tree: inotify, and the 500 ms polling back end
+// (polled every 100 ms in the tests).
+constexpr std::chrono::milliseconds liveDeadline { 1000 * deadlineScale };
+constexpr std::chrono::milliseconds pollingDeadline { 1500 * deadlineScale };
+
 // A fresh folder under /tmp (a real local file system, watched by inotify), removed with
 // everything in it.
 struct TempFolder

@@ -22,18 +22,18 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
 
     writeText (user ("New.quorvel"), mixPreset ("0.5"));
     writeText (user ("ignored.txt"), "x");
-    ASSERT_TRUE (pumpUntil ([&] { return userNode ("New.quorvel").hasProperty (props::path); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("New.quorvel").hasProperty (props::path); }, liveDeadline));
     EXPECT_EQ (userNode ("New.quorvel")[props::name].toString(), "New");
     EXPECT_EQ ((int) userNode ("New.quorvel")[props::fileType], 2);
 
     // A rename moves the node to the end and ends its selection.
     writeText (user ("Other.quorvel"), mixPreset ("0.25"));
-    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Other.quorvel").isValid(); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Other.quorvel").isValid(); }, liveDeadline));
     zdm::requestSelection (userNode ("New.quorvel"));
     const auto selected = userNode ("New.quorvel");
     ASSERT_TRUE ((bool) selected[props::isSelected]);
     user ("New.quorvel").moveFileTo (user ("Renamed.quorvel"));
-    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Renamed.quorvel").hasProperty (props::path); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return userNode ("Renamed.quorvel").hasProperty (props::path); }, liveDeadline));
     EXPECT_FALSE (userNode ("New.quorvel").isValid());
     EXPECT_FALSE ((bool) selected[props::isSelected]);
     EXPECT_EQ (childNames (root).joinIntoString (" "), "Other.quorvel Renamed.quorvel");
@@ -42,7 +42,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     // An empty folder gets no node; a preset written into it brings a complete folder node.
     user ("Fresh").createDirectory();
     writeText (user ("Fresh/In.quorvel"), mixPreset ("0.5"));
-    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Fresh/In.quorvel"), false).isValid(); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Fresh/In.quorvel"), false).isValid(); }, liveDeadline));
     EXPECT_EQ ((int) userNode ("Fresh")[props::fileType], 1);
     EXPECT_EQ (userNode ("Fresh")[props::path].toString(), user ("Fresh").getFullPathName());
 
@@ -52,7 +52,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     writeText (outside.file ("Pack/Sub/B.quorvel"), mixPreset ("0.5"));
     writeText (outside.file ("Pack/readme.txt"), "x");
     ASSERT_EQ (::rename (outside.file ("Pack").getFullPathName().toRawUTF8(), user ("Pack").getFullPathName().toRawUTF8()), 0);
-    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Pack/Sub/B.quorvel"), false).hasProperty (props::path); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.findNode (user ("Pack/Sub/B.quorvel"), false).hasProperty (props::path); }, liveDeadline));
     EXPECT_TRUE (model().userModel.findNode (user ("Pack/A.quorvel"), false).isValid());
     EXPECT_FALSE (model().userModel.findNode (user ("Pack/readme.txt"), false).isValid());
 
@@ -61,7 +61,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     // Removals.
     user ("Pack").deleteRecursively();
     user ("Other.quorvel").deleteFile();
-    ASSERT_TRUE (pumpUntil ([&] { return ! userNode ("Pack").isValid() && ! userNode ("Other.quorvel").isValid(); }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return ! userNode ("Pack").isValid() && ! userNode ("Other.quorvel").isValid(); }, liveDeadline));
     EXPECT_EQ (childNames (root).joinIntoString (" "), "Renamed.quorvel Fresh");
     EXPECT_FALSE (userNode ("ignored.txt").isValid());
 }
@@ -80,7 +80,7 @@ TEST_F (PresetSystemFixture, AFolderMadeAndFilledAtOnceIsComplete)
             if (! model().userModel.findNode (user ("Burst" + juce::String (i) + "/p.quorvel"), false).hasProperty (props::path))
                 return false;
         return true;
-    }, milliseconds (1000)));
+    }, liveDeadline));
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ ((int) userNode ("Burst" + juce::String (i))[props::fileType], 1);
 }
@@ -90,7 +90,7 @@ TEST_F (PresetSystemFixture, ARemovedUserFolderEmptiesItsNodeAndTheRootStays)
     writeText (user ("A.quorvel"), mixPreset ("0.5"));
     build();
     folders.locations.userFolder.deleteRecursively();
-    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.getRoot().getNumChildren() == 0; }, milliseconds (1000)));
+    ASSERT_TRUE (pumpUntil ([&] { return model().userModel.getRoot().getNumChildren() == 0; }, liveDeadline));
     EXPECT_EQ (tree.getChild (0), model().userModel.getRoot());
 }
 
@@ -168,18 +168,18 @@ TEST (DirectoryModelSyncPolling, AddsRenamesReplacementsAndRemovalsArrive)
     writeText (temp.file ("A.quorvel"), mixPreset ("0.5"));
     writeText (temp.file ("Sub/B.quorvel"), mixPreset ("0.5"));
     ASSERT_TRUE (pumpUntil ([&] { return node ("A.quorvel").hasProperty (props::path) && node ("Sub/B.quorvel").hasProperty (props::path); },
-                            milliseconds (1500)));
+                            pollingDeadline));
     EXPECT_EQ ((int) node ("Sub")[props::fileType], 1);
 
     // A file renamed over another: the survivor's node is new.
     const auto before = node ("A.quorvel");
     writeText (temp.file ("C.quorvel"), mixPreset ("0.25"));
-    ASSERT_TRUE (pumpUntil ([&] { return node ("C.quorvel").isValid(); }, milliseconds (1500)));
+    ASSERT_TRUE (pumpUntil ([&] { return node ("C.quorvel").isValid(); }, pollingDeadline));
     ASSERT_EQ (::rename (temp.file ("C.quorvel").getFullPathName().toRawUTF8(), temp.file ("A.quorvel").getFullPathName().toRawUTF8()), 0);
     ASSERT_TRUE (pumpUntil ([&] { return ! node ("C.quorvel").isValid() && node ("A.quorvel").isValid() && node ("A.quorvel") != before; },
-                            milliseconds (1500)));
+                            pollingDeadline));
 
     temp.file ("Sub").deleteRecursively();
-    ASSERT_TRUE (pumpUntil ([&] { return ! node ("Sub").isValid(); }, milliseconds (1500)));
+    ASSERT_TRUE (pumpUntil ([&] { return ! node ("Sub").isValid(); }, pollingDeadline));
     EXPECT_EQ (childNames (model.getRoot()).joinIntoString (" "), "A.quorvel");
 }
