@@ -16,6 +16,7 @@ struct ToolkitTestProcessor : TestProcessor
         steps.minimum = 1;
         steps.maximum = 16;
         steps.defaultValue = 8;
+        visible.addFloat ("Stepped", juce::NormalisableRange<float> (1.0f, 16.0f, 1.0f), 8.0f);
         visible.addBool ("Toggle", false);
         visible.addChoice ("Shape", { " Sine", " Square", " Saw" }, 0);
         hidden.addFloat ("Amount_Lfo1", juce::NormalisableRange<float> (-1.0f, 1.0f), 0.0f);
