@@ -223,13 +223,18 @@ TEST (ChoiceSelector, OptionColoursAndThePanelScreenshots)
     EXPECT_EQ (optionColourAt (image, host, *options[0]), exl::ChoiceSelector::selectedOptionColour);
     EXPECT_EQ (optionColourAt (image, host, *options[1]), exl::ChoiceSelector::optionColour);
     EXPECT_EQ (optionColourAt (image, host, *options[2]), exl::ChoiceSelector::hoveredOptionColour);
-    window.saveScreenshot ("option-column-and-stacked-popups");
     window.saveScreenshot ("option-column-and-stacked-popups@2x", 2.0f);
+
+    // The screen shows the same after the ordinary repaints that the pointer caused.
+    const auto screen = window.screenImage();
+    EXPECT_EQ (optionColourAt (screen, host, *options[0]), exl::ChoiceSelector::selectedOptionColour);
+    EXPECT_EQ (optionColourAt (screen, host, *options[2]), exl::ChoiceSelector::hoveredOptionColour);
+    window.saveScreenImage ("option-column-and-stacked-popups");
 
     // Hovering the selected option shows the hover colour; the second popup closes on the way.
     window.move (*options[0], { 50, 10 });
     EXPECT_FALSE (second.exists());
-    const auto hovered = window.snapshot();
+    const auto hovered = window.screenImage();
     EXPECT_EQ (optionColourAt (hovered, host, *options[0]), exl::ChoiceSelector::hoveredOptionColour);
     EXPECT_EQ (optionColourAt (hovered, host, *options[2]), exl::ChoiceSelector::optionColour);
 }

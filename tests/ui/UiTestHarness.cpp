@@ -13,6 +13,7 @@ namespace quorvel::test
 {
 void internWindowManagerAtoms();
 void ignoreRealPointerEvents (juce::ComponentPeer& peer);
+juce::Image windowImageFromServer (juce::ComponentPeer& peer);
 
 namespace
 {
@@ -282,6 +283,22 @@ juce::File TestWindow::saveScreenshot (const juce::String& name, float scale) co
     file.deleteFile();
     juce::FileOutputStream stream (file);
     juce::PNGImageFormat().writeImageToStream (snapshot (scale), stream);
+    return file;
+}
+
+juce::Image TestWindow::screenImage() const
+{
+    getPeer().performAnyPendingRepaintsNow();
+    pump (20);
+    return windowImageFromServer (getPeer());
+}
+
+juce::File TestWindow::saveScreenImage (const juce::String& name) const
+{
+    auto file = artefactFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (screenImage(), stream);
     return file;
 }
 

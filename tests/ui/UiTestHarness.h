@@ -55,9 +55,14 @@ public:
     // Moves the pointer outside every component of the window.
     void leave();
 
-    // What the window shows, drawn by its components at the given scale.
+    // The window drawn by its components at the given scale, without the window system.
     juce::Image snapshot (float scale = 1.0f) const;
     juce::File saveScreenshot (const juce::String& name, float scale = 1.0f) const;
+
+    // What the X server shows in the window once pending repaints are done: the picture a
+    // user sees, painted through the ordinary repaint path.
+    juce::Image screenImage() const;
+    juce::File saveScreenImage (const juce::String& name) const;
 
 private:
     void send (juce::MouseInputSource::InputSourceType type, const juce::Component& target,

@@ -35,3 +35,30 @@ void ignoreRealPointerEvents (juce::ComponentPeer& peer)
     XSync (display, False);
 }
 } // namespace quorvel::test
+
+namespace quorvel::test
+{
+// What the X server shows of the peer's window, as an ARGB image.
+juce::Image windowImageFromServer (juce::ComponentPeer& peer)
+{
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    const auto window = (::Window) peer.getNativeHandle();
+    const auto bounds = peer.getBounds();
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    XSync (display, False);
+
+    auto* xImage = XGetImage (display, window, 0, 0, (unsigned int) bounds.getWidth(), (unsigned int) bounds.getHeight(), AllPlanes, ZPixmap);
+    if (xImage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), false);
+    for (int y = 0; y < bounds.getHeight(); ++y)
+        for (int x = 0; x < bounds.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (xImage, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xFF000000u | (pixel & 0xFFFFFFu))));
+        }
+    XDestroyImage (xImage);
+    return image;
+}
+} // namespace quorvel::test
