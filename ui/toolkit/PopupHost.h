@@ -57,6 +57,9 @@ public:
     virtual bool exists() = 0;
 };
 
+// Usually a second base of the host component itself; such a class brings both setSize
+// functions into scope (using juce::Component::setSize; using exl::PopupHost::setSize;).
+// The popups are deleted before the component goes when PopupHost is the later base.
 class PopupHost : public IPopupHost
 {
 public:
