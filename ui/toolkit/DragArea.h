@@ -138,9 +138,9 @@ public:
         if (! e.mods.isLeftButtonDown())
             return {};
 
-        auto dragHandler = std::make_unique<DragHandler> (handler);
+        auto newHandler = std::make_unique<DragHandler> (handler);
         e.source.enableUnboundedMouseMovement (true);
-        return dragHandler;
+        return newHandler;
     }
 
     bool wheelEnabled = true;

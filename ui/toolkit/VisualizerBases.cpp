@@ -7,7 +7,7 @@ ValueVisualizerBase::ValueVisualizerBase (juce::ValueTree tree, const juce::Iden
 {
     callbacks->addCallback (property, [this] (juce::var newValue)
                             {
-                                value = std::move (newValue);
+                                currentValue = std::move (newValue);
                                 repaint();
                             },
                             true);
@@ -20,7 +20,7 @@ ValueVisualizerBase::~ValueVisualizerBase()
 
 void ValueVisualizerBase::paint (juce::Graphics& g)
 {
-    paintValue (g, juce::var (value));
+    paintValue (g, juce::var (currentValue));
 }
 
 void ToggleButtonVisualizer::paintValue (juce::Graphics& g, const juce::var& value)

@@ -17,10 +17,10 @@ public:
     void paint (juce::Graphics& g) override;
     virtual void paintValue (juce::Graphics& g, const juce::var& value) = 0;
 
-    const juce::var& getValue() const noexcept { return value; }
+    const juce::var& getValue() const noexcept { return currentValue; }
 
 private:
-    juce::var value;
+    juce::var currentValue;
     std::unique_ptr<ValueTreeCallbacks> callbacks;
 };
 
