@@ -12,7 +12,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 # Test executables run under AddressSanitizer with UndefinedBehaviorSanitizer, and under
 # ThreadSanitizer: tests of code with threads of its own belong in the second list too.
-ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests quorvel_preset_tests)
+ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests quorvel_preset_tests quorvel_ui_tests)
 TSAN_TEST_TARGETS=(quorvel_watch_tests quorvel_preset_tests)
 
 # Runs one gtest executable in one shard per core; the instrumented tests run several times
