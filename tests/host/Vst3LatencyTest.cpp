@@ -25,10 +25,22 @@ const RateCase rateCases[] = { { 44100.0, 440 }, { 48000.0, 479 }, { 96000.0, 95
 
 using Signal = std::vector<std::vector<float>>;
 
-// The plug-in reports latency changes to its host from the message thread; let them land.
-void letTheHostHear()
+// The plug-in reports latency changes to its host from the message thread; let them land
+// (on a loaded machine that can take a while).
+void letTheHostHear (juce::AudioPluginInstance& plugin, int expectedLatency)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    do
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    while (plugin.getLatencySamples() != expectedLatency && juce::Time::getMillisecondCounter() < deadline);
+}
+
+int latencyAt (double sampleRate)
+{
+    for (const auto& rate : rateCases)
+        if (rate.sampleRate == sampleRate)
+            return rate.latency;
+    return 0;
 }
 
 // Runs a stereo signal through the plug-in in blocks of the given lengths, in turn;
@@ -110,7 +122,7 @@ std::unique_ptr<juce::AudioPluginInstance> prepareFresh (double sampleRate, bool
     }
 
     plugin->prepareToPlay (sampleRate, blockSize);
-    letTheHostHear();
+    letTheHostHear (*plugin, latencyAt (sampleRate));
     return plugin;
 }
 } // namespace
@@ -233,7 +245,7 @@ TEST (Vst3Latency, LayoutsWithoutTheOutputStageReportNoneAndBypassUndelayed)
 
         plugin->getBypassParameter()->setValueNotifyingHost (1.0f);
         plugin->prepareToPlay (48000.0, blockSize);
-        letTheHostHear();
+        letTheHostHear (*plugin, c.latency);
         EXPECT_EQ (plugin->getLatencySamples(), c.latency);
 
         // Two blocks of a signal running through both.
