@@ -38,7 +38,13 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    StateDocument::read (*registry, data, sizeInBytes);
+    // JUCE's interface has no answer for the host; loadStateDocument gives one.
+    loadStateDocument (data, sizeInBytes);
+}
+
+bool PluginProcessor::loadStateDocument (const void* data, int sizeInBytes)
+{
+    return StateDocument::read (*registry, data, sizeInBytes);
 }
 
 void PluginProcessor::dispatchParameterValues()

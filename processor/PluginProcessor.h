@@ -1,12 +1,14 @@
 #pragma once
 
 #include "parameters/ParameterRegistry.h"
+#include "processor/StateLoader.h"
 
 namespace exl
 {
 // The processor base of the system: the parameter registry, the host answers that are the
 // same for every processor, and the state document writer and reader.
-class PluginProcessor : public juce::AudioProcessor
+class PluginProcessor : public juce::AudioProcessor,
+                        public IStateLoader
 {
 public:
     explicit PluginProcessor (const BusesProperties& buses);
@@ -32,6 +34,7 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    bool loadStateDocument (const void* data, int sizeInBytes) override;
 
     // Calls the value callbacks of every parameter whose value changed since the last
     // call, here and in the private processor. Audio thread only.

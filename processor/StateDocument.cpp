@@ -255,8 +255,11 @@ void StateDocument::write (const ParameterRegistry& registry, juce::MemoryBlock&
     state.writeTo (stream, juce::XmlElement::TextFormat());
 }
 
-bool StateDocument::read (const ParameterRegistry& registry, const void* data, int sizeInBytes)
+bool StateDocument::read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* appliedCount)
 {
+    if (appliedCount != nullptr)
+        *appliedCount = 0;
+
     if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > maximumSizeInBytes)
         return false;
 
@@ -295,6 +298,9 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
         const auto clamped = juce::jlimit (0.0f, 1.0f, value);
         parameter->setValue (clamped);
         parameter->sendValueChangedMessageToListeners (clamped);
+
+        if (appliedCount != nullptr)
+            ++*appliedCount;
     }
 
     return true;

@@ -15,8 +15,10 @@ struct StateDocument
 
     static void write (const ParameterRegistry& registry, juce::MemoryBlock& destination);
 
-    // Returns false (and changes nothing) when the data is no acceptable document.
-    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes);
+    // Returns false (and changes nothing) when the data is no acceptable document. An
+    // accepted document may still set nothing; appliedCount, when given, receives how many
+    // values it set.
+    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* appliedCount = nullptr);
 
     static juce::String formatValue (float normalisedValue);
 };
