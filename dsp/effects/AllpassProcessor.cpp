@@ -130,7 +130,7 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
 
 AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
     : orderId (makeEffectParameterId (effectWords::allpass, effectWords::allpassOrder, slot)),
-      cutoff (directors, makeEffectParameterId (effectWords::allpass, effectWords::allpassCutoff, slot), 1.0f, ParameterTextFunctions::frequency)
+      cutoff (directors, makeEffectParameterId (effectWords::allpass, effectWords::allpassCutoff, slot), 1.0f, ParameterTextFunctions::frequency, ParameterTextFunctions::frequencyFromText)
 {
     auto& order = directors.visible.addChoice (orderId.toIdentifier(), { "1 Stage", "2 Stage", "3 Stage", "4 Stage" }, 0);
     order.name = orderId.base;

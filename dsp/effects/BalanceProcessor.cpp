@@ -52,8 +52,9 @@ void BalanceProcessor::process (VoiceBuffers& buffers)
 }
 
 BalanceProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : pan (directors, makeEffectParameterId (effectWords::balance, effectWords::balancePan, slot), 0.5f, ParameterTextFunctions::percentWithRange (-100.0f, 100.0f)),
-      gain (directors, makeEffectParameterId (effectWords::balance, effectWords::balanceGain, slot), unityGain, ParameterTextFunctions::percent)
+    : pan (directors, makeEffectParameterId (effectWords::balance, effectWords::balancePan, slot), 0.5f, ParameterTextFunctions::percentWithRange (-100.0f, 100.0f),
+           ParameterTextFunctions::percentWithRangeFromText (-100.0f, 100.0f)),
+      gain (directors, makeEffectParameterId (effectWords::balance, effectWords::balanceGain, slot), unityGain, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
 }
 

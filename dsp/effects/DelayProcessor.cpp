@@ -50,9 +50,9 @@ void DelayProcessor::VoiceBank::setVoiceValues (const DspParameter& time,
 }
 
 DelayProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : time (directors, makeEffectParameterId (effectWords::delay, effectWords::delayTime, slot), 0.5f, ParameterTextFunctions::percent),
-      feedback (directors, makeEffectParameterId (effectWords::delay, effectWords::delayFeedback, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::delay, effectWords::delayMix, slot), 0.5f, ParameterTextFunctions::percent)
+    : time (directors, makeEffectParameterId (effectWords::delay, effectWords::delayTime, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      feedback (directors, makeEffectParameterId (effectWords::delay, effectWords::delayFeedback, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      mix (directors, makeEffectParameterId (effectWords::delay, effectWords::delayMix, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
 }
 

@@ -12,9 +12,9 @@
 namespace qvl
 {
 DiffuserProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : delayTime (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserDelayTime, slot), 0.5f, ParameterTextFunctions::percent),
-      feedback (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserFeedback, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserMix, slot), 0.5f, ParameterTextFunctions::percent)
+    : delayTime (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserDelayTime, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      feedback (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserFeedback, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      mix (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserMix, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
 }
 

@@ -235,8 +235,8 @@ IDistortionType* DistortionProcessor::getTypeInstance (int typeIndex, int voice)
 
 DistortionProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
     : type (makeEffectParameterId (effectWords::distortion, effectWords::distortionType, slot)),
-      amount (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionAmount, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionMix, slot), 0.5f, ParameterTextFunctions::percent)
+      amount (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionAmount, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      mix (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionMix, slot), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
     juce::StringArray texts;
     for (auto* name : distortionTypeNames)

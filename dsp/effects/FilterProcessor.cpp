@@ -62,7 +62,7 @@ void FilterProcessor::designVoice (int voice, float normalisedCutoff) noexcept
 FilterProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
     : type (makeEffectParameterId (effectWords::filter, effectWords::filterType, slot)),
       order (makeEffectParameterId (effectWords::filter, effectWords::filterOrder, slot)),
-      cutoff (directors, makeEffectParameterId (effectWords::filter, effectWords::filterCutoff, slot), 1.0f, ParameterTextFunctions::frequency)
+      cutoff (directors, makeEffectParameterId (effectWords::filter, effectWords::filterCutoff, slot), 1.0f, ParameterTextFunctions::frequency, ParameterTextFunctions::frequencyFromText)
 {
     auto& typeSpec = directors.visible.addChoice (type.toIdentifier(), makeChoiceTexts ({ "LowPass", "HighPass", "BandPass", "BandStop" }), 0);
     typeSpec.name = type.base;
