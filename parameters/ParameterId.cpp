@@ -47,4 +47,15 @@ juce::String toDisplayName (const juce::String& part)
 
     return name.trimCharactersAtStart (" ").trimCharactersAtEnd (" ");
 }
+
+juce::String toIdentifierDisplayName (const juce::String& identifierText)
+{
+    juce::StringArray names;
+
+    for (const auto& part : juce::StringArray::fromTokens (identifierText, "_", ""))
+        if (const auto name = toDisplayName (part); name.isNotEmpty())
+            names.add (name);
+
+    return names.joinIntoString (" ");
+}
 } // namespace qvl

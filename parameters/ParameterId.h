@@ -22,4 +22,8 @@ ParameterId parseParameterId (const juce::String& identifierText);
 
 // "FilterCutoff0" gives "Filter Cutoff 0".
 juce::String toDisplayName (const juce::String& part);
+
+// The display names of an identifier's parts, one space between them: "Enable_Lfo1" gives
+// "Enable Lfo 1", "ProcessorType1" gives "Processor Type 1".
+juce::String toIdentifierDisplayName (const juce::String& identifierText);
 } // namespace qvl

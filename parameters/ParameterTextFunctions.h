@@ -14,10 +14,24 @@ struct ParameterTextFunctions
     static const exl::ValueToTextFunction frequency;
 
     static exl::ValueToTextFunction percentWithRange (float start, float end);
+
+    // The inverses, for values that hosts let users type: each takes the text its partner
+    // writes, and what a user types instead (no padding, spaces, no unit, any case), and gives
+    // the normalised value whose text is the one typed. A text that holds no such number gives
+    // NaN, and the parameter keeps its value.
+    static const exl::TextToValueFunction integerFromText;
+    static const exl::TextToValueFunction percentFromText;
+    static const exl::TextToValueFunction signedPercentFromText;
+    static const exl::TextToValueFunction frequencyFromText;
+
+    static exl::TextToValueFunction percentWithRangeFromText (float start, float end);
 };
 
 // A normalised cutoff v stands for 20 + 19980^sqrt(v) Hz, exactly 20 Hz at v = 0.
 float cutoffToFrequency (float normalisedCutoff);
+// The inverse law: the normalised cutoff of a frequency in Hz, within 0..1. Above 20 Hz the
+// result is never 0, since 0 alone stands for exactly 20 Hz.
+float frequencyToCutoff (double frequency);
 } // namespace qvl
 
 namespace qvl

@@ -38,12 +38,13 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // JUCE's interface has no answer for the host; loadStateDocument gives one.
     loadStateDocument (data, sizeInBytes);
 }
 
-bool PluginProcessor::loadStateDocument (const void* data, int sizeInBytes, int* applied)
+bool PluginProcessor::loadStateDocument (const void* data, int sizeInBytes, int* appliedCount)
 {
-    return StateDocument::read (*registry, data, sizeInBytes, applied);
+    return StateDocument::read (*registry, data, sizeInBytes, appliedCount);
 }
 
 void PluginProcessor::dispatchParameterValues()

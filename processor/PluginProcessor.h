@@ -1,12 +1,14 @@
 #pragma once
 
 #include "parameters/ParameterRegistry.h"
+#include "processor/StateLoader.h"
 
 namespace exl
 {
 // The processor base of the system: the parameter registry, the host answers that are the
 // same for every processor, and the state document writer and reader.
-class PluginProcessor : public juce::AudioProcessor
+class PluginProcessor : public juce::AudioProcessor,
+                        public IStateLoader
 {
 public:
     explicit PluginProcessor (const BusesProperties& buses);
@@ -32,10 +34,7 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
-
-    // The state reader with its verdict: false when the data is no acceptable document (nothing
-    // changed then); `applied` receives the number of values set.
-    bool loadStateDocument (const void* data, int sizeInBytes, int* applied = nullptr);
+    bool loadStateDocument (const void* data, int sizeInBytes, int* appliedCount = nullptr) override;
 
     // Calls the value callbacks of every parameter whose value changed since the last
     // call, here and in the private processor. Audio thread only.

@@ -26,6 +26,7 @@ QuorvelAudioProcessor::QuorvelAudioProcessor()
     voiceCount.versionHint = 1;
     voiceCount.name = "Voices";
     voiceCount.valueToText = qvl::ParameterTextFunctions::integer;
+    voiceCount.textToValue = qvl::ParameterTextFunctions::integerFromText;
     voiceCount.valueCallback = [this] (float value) { setVoiceCount (value); };
 
     auto& bypass = parameterDirector.addBool (qvl::identifiers::bypass, false);

@@ -32,6 +32,7 @@ QuorvelProcessor::QuorvelProcessor (ParameterDirectors directors)
 
     auto& mixSpec = directors.visible.addFloat (identifiers::mix, juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f), 1.0f);
     mixSpec.valueToText = ParameterTextFunctions::percent;
+    mixSpec.textToValue = ParameterTextFunctions::percentFromText;
     mixSpec.valueCallback = [this] (float value) { mix = clampSafe (value, 0.0f, 1.0f); };
 }
 

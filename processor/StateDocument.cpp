@@ -255,10 +255,10 @@ void StateDocument::write (const ParameterRegistry& registry, juce::MemoryBlock&
     state.writeTo (stream, juce::XmlElement::TextFormat());
 }
 
-bool StateDocument::read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* applied)
+bool StateDocument::read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* appliedCount)
 {
-    if (applied != nullptr)
-        *applied = 0;
+    if (appliedCount != nullptr)
+        *appliedCount = 0;
 
     if (data == nullptr || sizeInBytes <= 0 || sizeInBytes > maximumSizeInBytes)
         return false;
@@ -298,8 +298,9 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
         const auto clamped = juce::jlimit (0.0f, 1.0f, value);
         parameter->setValue (clamped);
         parameter->sendValueChangedMessageToListeners (clamped);
-        if (applied != nullptr)
-            ++*applied;
+
+        if (appliedCount != nullptr)
+            ++*appliedCount;
     }
 
     return true;

@@ -15,9 +15,10 @@ struct StateDocument
 
     static void write (const ParameterRegistry& registry, juce::MemoryBlock& destination);
 
-    // Returns false (and changes nothing) when the data is no acceptable document. `applied`,
-    // when given, receives the number of values that were set.
-    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* applied = nullptr);
+    // Returns false (and changes nothing) when the data is no acceptable document. An
+    // accepted document may still set nothing; appliedCount, when given, receives how many
+    // values it set.
+    static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* appliedCount = nullptr);
 
     static juce::String formatValue (float normalisedValue);
 };

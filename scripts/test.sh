@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test through ctest; tests that open windows get a virtual display.
 # Before that, from one more (clang) build: the unit and watcher tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the state loader's fuzz target over its corpus and for a
+# UndefinedBehaviorSanitizer, and the state fuzz targets over their corpus and for a
 # bounded time; and from a third one, the tests of the threaded parts under ThreadSanitizer.
 # QUORVEL_SKIP_SANITIZE=1 skips both; QUORVEL_FUZZ_SECONDS sets the fuzzing time.
 set -euo pipefail
@@ -14,6 +14,9 @@ BUILD_DIR=${BUILD_DIR:-build}
 # ThreadSanitizer: tests of code with threads of its own belong in the second list too.
 ASAN_TEST_TARGETS=(quorvel_tests quorvel_watch_tests quorvel_preset_tests quorvel_ui_tests)
 TSAN_TEST_TARGETS=(quorvel_watch_tests quorvel_preset_tests)
+# libFuzzer targets of the sanitizer build: the state loader itself, and the CLAP deliverable's
+# state path around it.
+FUZZ_TARGETS=(quorvel_state_fuzzer quorvel_clap_state_fuzzer)
 
 # Runs one gtest executable in one shard per core; the instrumented tests run several times
 # slower than the normal ones.
@@ -46,7 +49,7 @@ run_sanitized() {
             "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
             -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_BENCHMARKS=OFF "${launcher[@]}"
     fi
-    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)" --target "${ASAN_TEST_TARGETS[@]}" quorvel_state_fuzzer
+    cmake --build "$SANITIZE_DIR" --parallel "$(nproc)" --target "${ASAN_TEST_TARGETS[@]}" "${FUZZ_TARGETS[@]}"
 
     # Any report fails the run. JUCE's own leak detector is compiled out of these (release)
     # builds, so LeakSanitizer is the only one looking at exit.
@@ -59,13 +62,17 @@ run_sanitized() {
         fi
     done
 
-    fuzzer="$SANITIZE_DIR/tests/fuzz/quorvel_state_fuzzer"
-    work="$SANITIZE_DIR/fuzz"
-    mkdir -p "$work/corpus" "$work/artifacts"
-    # Every seed once, then new inputs for a bounded time; what it finds stays in the build dir.
-    "$fuzzer" -runs=0 -artifact_prefix="$work/artifacts/" tests/fuzz/corpus
-    "$fuzzer" -max_total_time="${QUORVEL_FUZZ_SECONDS:-60}" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -dict=tests/fuzz/state.dict \
-        -artifact_prefix="$work/artifacts/" "$work/corpus" tests/fuzz/corpus
+    # The fuzzing time is shared between the targets, so that a second one costs CI no more.
+    local seconds=$(( ${QUORVEL_FUZZ_SECONDS:-60} / ${#FUZZ_TARGETS[@]} ))
+    for target in "${FUZZ_TARGETS[@]}"; do
+        fuzzer="$SANITIZE_DIR/tests/fuzz/$target"
+        work="$SANITIZE_DIR/fuzz/$target"
+        mkdir -p "$work/corpus" "$work/artifacts"
+        # Every seed once, then new inputs for a bounded time; what it finds stays in the build dir.
+        "$fuzzer" -runs=0 -artifact_prefix="$work/artifacts/" tests/fuzz/corpus
+        "$fuzzer" -max_total_time="$(( seconds > 0 ? seconds : 1 ))" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 \
+            -dict=tests/fuzz/state.dict -artifact_prefix="$work/artifacts/" "$work/corpus" tests/fuzz/corpus
+    done
 }
 
 run_thread_sanitized() {

@@ -129,45 +129,29 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
 }
 
 AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : orderId (makeEffectParameterId (effectWords::allpass, effectWords::allpassOrder, slot)),
-      cutoff (directors, makeEffectParameterId (effectWords::allpass, effectWords::allpassCutoff, slot), 1.0f, ParameterTextFunctions::frequency)
+    : EffectParameterSet (slot, effectWords::allpass),
+      orderId (declareChoice (directors, effectWords::allpassOrder, { "1 Stage", "2 Stage", "3 Stage", "4 Stage" },
+                              [this] (float value)
+                              {
+                                  stageCount = allpassStageCountForValue (value);
+                                  applySettings();
+                              })),
+      cutoff (directors, idFor (effectWords::allpassCutoff), 1.0f, ParameterTextFunctions::frequency, ParameterTextFunctions::frequencyFromText)
 {
-    auto& order = directors.visible.addChoice (orderId.toIdentifier(), { "1 Stage", "2 Stage", "3 Stage", "4 Stage" }, 0);
-    order.name = orderId.base;
-    order.valueCallback = [this] (float value) { setStageCount (value); };
+    setModulatedParameters ({ &cutoff });
 }
 
-void AllpassProcessor::Parameters::setStageCount (float value) noexcept
+void AllpassProcessor::Parameters::applySettings() noexcept
 {
-    stageCount = allpassStageCountForValue (value);
-    applyStageCount();
-}
-
-void AllpassProcessor::Parameters::setInstances (AllpassProcessor* first, int count) noexcept
-{
-    instances = first;
-    instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
-    applyStageCount();
-}
-
-void AllpassProcessor::Parameters::applyStageCount() noexcept
-{
-    for (size_t k = 0; k < instanceCount; ++k)
+    forEachInstance ([this] (AllpassProcessor& instance)
+    {
         for (auto v = 0; v < maxVoices; ++v)
-            instances[k].getFilter (v).setStageCount (stageCount);
+            instance.getFilter (v).setStageCount (stageCount);
+    });
 }
 
-void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces) noexcept
+void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
 {
-    update (spaces, (int) std::min<uint64_t> (spaces[0].voiceCount, (uint64_t) maxVoices));
-}
-
-void AllpassProcessor::Parameters::update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept
-{
-    cutoff.computeModulatedValues (spaces);
-
-    voiceCount = std::clamp (voiceCount, 0, maxVoices);
-
     if (instanceCount == 0 || voiceCount == 0)
         return;
 

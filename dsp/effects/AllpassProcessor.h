@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/EffectParameterSet.h"
 #include "dsp/kit/FilterKit.h"
 #include "dsp/modulation/ModulatedParameters.h"
 #include "dsp/kit/VoiceBuffers.h"
@@ -69,35 +70,21 @@ public:
     const exl::dsp::AllpassFilter& getFilter (int voice) const noexcept { return voices[(size_t) voice]; }
 
     // The parameter set of one slot: Cutoff, then Order.
-    struct Parameters
+    class Parameters : public EffectParameterSet<Parameters, AllpassProcessor>
     {
+    public:
         Parameters (int slot, ParameterDirectors directors);
 
-        // Per chunk, before process: recomputes the per-voice cutoffs from the three vector
-        // spaces (a pointer to the first) and loads the coefficients into the voices below
-        // the first space's voice count of instances 0 .. instanceCount - 1. Instances that
-        // came into use after the last Order change get the current stage count here.
-        void update (const VectorSpaceProcessor* spaces) noexcept;
-        // The same with the voice count given (limited to 0..16).
-        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
-
-        // Links the set to the slot's first object and the number in use (message thread, no
-        // block running); the objects in use take the set's current choice settings.
-        void setInstances (AllpassProcessor* first, int count) noexcept;
-
-        // The Order value callback: the choice index as a float.
-        void setStageCount (float value) noexcept;
-        void applyStageCount() noexcept;
-
         ParameterId orderId;
-        DspParameter cutoff;
-        AllpassProcessor* instances = nullptr;
-        size_t instanceCount = 0;
         // The stage count of the last Order value (1 until the first dispatch).
         int stageCount = 1;
+        DspParameter cutoff;
 
-        Parameters (const Parameters&) = delete;
-        Parameters& operator= (const Parameters&) = delete;
+    private:
+        friend EffectParameterSet;
+        // Objects that came into use after the last Order change get the stage count here too.
+        void writeVoices (int voiceCount) noexcept;
+        void applySettings() noexcept;
     };
 
 private:

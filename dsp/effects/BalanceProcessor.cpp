@@ -52,36 +52,23 @@ void BalanceProcessor::process (VoiceBuffers& buffers)
 }
 
 BalanceProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : pan (directors, makeEffectParameterId (effectWords::balance, effectWords::balancePan, slot), 0.5f, ParameterTextFunctions::percentWithRange (-100.0f, 100.0f)),
-      gain (directors, makeEffectParameterId (effectWords::balance, effectWords::balanceGain, slot), unityGain, ParameterTextFunctions::percent)
+    : EffectParameterSet (slot, effectWords::balance),
+      pan (directors, idFor (effectWords::balancePan), 0.5f, ParameterTextFunctions::percentWithRange (-100.0f, 100.0f),
+           ParameterTextFunctions::percentWithRangeFromText (-100.0f, 100.0f)),
+      gain (directors, idFor (effectWords::balanceGain), unityGain, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
+    setModulatedParameters ({ &pan, &gain });
 }
 
-void BalanceProcessor::Parameters::setInstances (BalanceProcessor* first, int count) noexcept
+void BalanceProcessor::Parameters::writeVoices (int voiceCount) noexcept
 {
-    instances = first;
-    instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
-}
-
-void BalanceProcessor::Parameters::update (const VectorSpaceProcessor* spaces) noexcept
-{
-    update (spaces, (int) std::min<uint64_t> (spaces[0].voiceCount, (uint64_t) maxVoices));
-}
-
-void BalanceProcessor::Parameters::update (const VectorSpaceProcessor* spaces, int numVoices) noexcept
-{
-    pan.computeModulatedValues (spaces);
-    gain.computeModulatedValues (spaces);
-
-    const auto voiceCount = (size_t) std::clamp (numVoices, 0, maxVoices);
-
-    for (size_t k = 0; k < instanceCount; ++k)
+    forEachInstance ([this, voiceCount] (BalanceProcessor& instance)
     {
-        for (size_t v = 0; v < voiceCount; ++v)
+        for (int v = 0; v < voiceCount; ++v)
         {
-            instances[k].pan[v] = 2.0f * pan.getVoiceValue ((int) v) - 1.0f;
-            instances[k].gain[v] = gain.getVoiceValue ((int) v);
+            instance.pan[(size_t) v] = 2.0f * pan.getVoiceValue (v) - 1.0f;
+            instance.gain[(size_t) v] = gain.getVoiceValue (v);
         }
-    }
+    });
 }
 } // namespace qvl

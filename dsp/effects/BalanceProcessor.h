@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/effects/EffectParameterSet.h"
 #include "dsp/kit/VoiceBuffers.h"
 
 #include <array>
@@ -36,28 +36,18 @@ public:
     std::array<float, maxVoices> gain {};
 
     // The parameter set of one slot: Pan, then Gain.
-    struct Parameters
+    class Parameters : public EffectParameterSet<Parameters, BalanceProcessor>
     {
+    public:
         Parameters (int slot, ParameterDirectors directors);
-
-        // Per chunk, before process: per-voice pan (2 x value - 1) and gain from the three
-        // vector spaces (a pointer to the first) into the voices below the first space's
-        // voice count of instances 0 .. instanceCount - 1.
-        void update (const VectorSpaceProcessor* spaces) noexcept;
-        // The same with the voice count given (limited to 0..16).
-        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
-
-        // Links the set to the slot's first object and the number in use (message thread, no
-        // block running); the objects in use take the set's current choice settings.
-        void setInstances (BalanceProcessor* first, int count) noexcept;
 
         DspParameter pan;
         DspParameter gain;
-        BalanceProcessor* instances = nullptr;
-        size_t instanceCount = 0;
 
-        Parameters (const Parameters&) = delete;
-        Parameters& operator= (const Parameters&) = delete;
+    private:
+        friend EffectParameterSet;
+        // Pan as 2 x value - 1.
+        void writeVoices (int voiceCount) noexcept;
     };
 
 private:

@@ -49,27 +49,9 @@ void DelayProcessor::VoiceBank::setVoiceValues (const DspParameter& time,
     }
 }
 
-DelayProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : time (directors, makeEffectParameterId (effectWords::delay, effectWords::delayTime, slot), 0.5f, ParameterTextFunctions::percent),
-      feedback (directors, makeEffectParameterId (effectWords::delay, effectWords::delayFeedback, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::delay, effectWords::delayMix, slot), 0.5f, ParameterTextFunctions::percent)
+VoiceBankWords DelayProcessor::getParameterWords()
 {
-}
-
-void DelayProcessor::Parameters::setInstances (DelayProcessor* first, int count) noexcept
-{
-    instances = first;
-    instanceCount = first != nullptr ? std::max (count, 0) : 0;
-}
-
-void DelayProcessor::Parameters::update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept
-{
-    time.computeModulatedValues (spaces);
-    feedback.computeModulatedValues (spaces);
-    mix.computeModulatedValues (spaces);
-
-    for (int k = 0; k < instanceCount; ++k)
-        instances[k].getVoices().setVoiceValues (time, feedback, mix, voiceCount);
+    return { effectWords::delay, effectWords::delayTime, effectWords::delayFeedback, effectWords::delayMix };
 }
 
 void DelayProcessor::prepare (double sampleRate)

@@ -1,15 +1,59 @@
 #pragma once
 
+#include "dsp/effects/EffectParameterSet.h"
 #include "dsp/kit/DelayLine.h"
 #include "dsp/kit/LinearRamp.h"
-#include "dsp/modulation/ModulatedParameters.h"
 #include "dsp/kit/VoiceBuffers.h"
+#include "parameters/ParameterTextFunctions.h"
 
 #include <array>
 
 namespace qvl
 {
-struct VectorSpaceProcessor;
+// The words of a voice-bank effect's identifiers: the effect's, then Time, Feedback and Mix.
+struct VoiceBankWords
+{
+    const juce::String& effect;
+    const juce::String& time;
+    const juce::String& feedback;
+    const juce::String& mix;
+};
+
+// The parameter set of an effect that runs on a DelayProcessor::VoiceBank (the delay and the
+// diffuser): Time, Feedback, then Mix, pushed per voice into the voice banks of the objects
+// in use.
+template <typename Processor>
+class VoiceBankParameters : public EffectParameterSet<VoiceBankParameters<Processor>, Processor>
+{
+public:
+    VoiceBankParameters (int slot, ParameterDirectors directors)
+        : VoiceBankParameters (slot, directors, Processor::getParameterWords())
+    {
+    }
+
+    DspParameter time;
+    DspParameter feedback;
+    DspParameter mix;
+
+private:
+    using Base = EffectParameterSet<VoiceBankParameters<Processor>, Processor>;
+    friend Base;
+
+    VoiceBankParameters (int slot, ParameterDirectors directors, const VoiceBankWords& words)
+        : Base (slot, words.effect),
+          time (directors, this->idFor (words.time), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+          feedback (directors, this->idFor (words.feedback), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+          mix (directors, this->idFor (words.mix), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
+    {
+        this->setModulatedParameters ({ &time, &feedback, &mix });
+    }
+
+    void writeVoices (int voiceCount) noexcept
+    {
+        this->forEachInstance ([this, voiceCount] (Processor& instance)
+                               { instance.getVoices().setVoiceValues (time, feedback, mix, voiceCount); });
+    }
+};
 
 // A feedback delay per voice: 1 sample to 50 ms, the time glided, feedback used as given
 // (1 repeats without decay).
@@ -52,30 +96,9 @@ public:
         std::array<Voice, maxVoices> voices;
     };
 
-    // The slot's Time, Feedback and Mix, pushed per voice into the slot's objects in use.
-    class Parameters
-    {
-    public:
-        Parameters (int slot, ParameterDirectors directors);
-
-        // Message thread, no block running.
-        void setInstances (DelayProcessor* first, int count) noexcept;
-
-        // Once per chunk: computes the per-voice values and writes voices 0 .. voiceCount - 1
-        // of every object in use.
-        void update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept;
-
-        const DspParameter& getTime() const noexcept { return time; }
-        const DspParameter& getFeedback() const noexcept { return feedback; }
-        const DspParameter& getMix() const noexcept { return mix; }
-
-    private:
-        DspParameter time;
-        DspParameter feedback;
-        DspParameter mix;
-        DelayProcessor* instances = nullptr;
-        int instanceCount = 0;
-    };
+    // The parameter set of one slot.
+    using Parameters = VoiceBankParameters<DelayProcessor>;
+    static VoiceBankWords getParameterWords();
 
     void prepare (double sampleRate) override;
     void process (VoiceBuffers& buffers) override;

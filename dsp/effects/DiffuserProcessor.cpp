@@ -11,27 +11,9 @@
 
 namespace qvl
 {
-DiffuserProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : delayTime (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserDelayTime, slot), 0.5f, ParameterTextFunctions::percent),
-      feedback (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserFeedback, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::diffuser, effectWords::diffuserMix, slot), 0.5f, ParameterTextFunctions::percent)
+VoiceBankWords DiffuserProcessor::getParameterWords()
 {
-}
-
-void DiffuserProcessor::Parameters::setInstances (DiffuserProcessor* first, int count) noexcept
-{
-    instances = first;
-    instanceCount = first != nullptr ? std::max (count, 0) : 0;
-}
-
-void DiffuserProcessor::Parameters::update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept
-{
-    delayTime.computeModulatedValues (spaces);
-    feedback.computeModulatedValues (spaces);
-    mix.computeModulatedValues (spaces);
-
-    for (int k = 0; k < instanceCount; ++k)
-        instances[k].getVoices().setVoiceValues (delayTime, feedback, mix, voiceCount);
+    return { effectWords::diffuser, effectWords::diffuserDelayTime, effectWords::diffuserFeedback, effectWords::diffuserMix };
 }
 
 void DiffuserProcessor::prepare (double sampleRate)

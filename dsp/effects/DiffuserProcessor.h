@@ -10,29 +10,10 @@ namespace qvl
 class DiffuserProcessor : public IEffectProcessor
 {
 public:
-    class Parameters
-    {
-    public:
-        Parameters (int slot, ParameterDirectors directors);
-
-        // Message thread, no block running.
-        void setInstances (DiffuserProcessor* first, int count) noexcept;
-
-        // Once per chunk: computes the per-voice values and writes voices 0 .. voiceCount - 1
-        // of every object in use.
-        void update (const VectorSpaceProcessor spaces[3], int voiceCount) noexcept;
-
-        const DspParameter& getDelayTime() const noexcept { return delayTime; }
-        const DspParameter& getFeedback() const noexcept { return feedback; }
-        const DspParameter& getMix() const noexcept { return mix; }
-
-    private:
-        DspParameter delayTime;
-        DspParameter feedback;
-        DspParameter mix;
-        DiffuserProcessor* instances = nullptr;
-        int instanceCount = 0;
-    };
+    // The parameter set of one slot: DelayTime, Feedback, then Mix, taken by the voices as
+    // the delay's are.
+    using Parameters = VoiceBankParameters<DiffuserProcessor>;
+    static VoiceBankWords getParameterWords();
 
     void prepare (double sampleRate) override;
     void process (VoiceBuffers& buffers) override;

@@ -234,61 +234,40 @@ IDistortionType* DistortionProcessor::getTypeInstance (int typeIndex, int voice)
 }
 
 DistortionProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : type (makeEffectParameterId (effectWords::distortion, effectWords::distortionType, slot)),
-      amount (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionAmount, slot), 0.5f, ParameterTextFunctions::percent),
-      mix (directors, makeEffectParameterId (effectWords::distortion, effectWords::distortionMix, slot), 0.5f, ParameterTextFunctions::percent)
+    : EffectParameterSet (slot, effectWords::distortion),
+      amount (directors, idFor (effectWords::distortionAmount), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      mix (directors, idFor (effectWords::distortionMix), 0.5f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      type (declareChoice (directors, effectWords::distortionType, getTypeTexts(), [this] (float value)
+                           {
+                               if (distortionTypeForValue (value, typeIndex))
+                                   applySettings();
+                           }))
+{
+    setModulatedParameters ({ &amount, &mix });
+}
+
+juce::StringArray DistortionProcessor::Parameters::getTypeTexts()
 {
     juce::StringArray texts;
     for (auto* name : distortionTypeNames)
         texts.add (makeChoiceText (name));
-
-    auto& typeSpec = directors.visible.addChoice (type.toIdentifier(), texts, 0);
-    typeSpec.name = type.base;
-    typeSpec.valueCallback = [this] (float value) { setType (value); };
+    return texts;
 }
 
-void DistortionProcessor::Parameters::setType (float value) noexcept
+void DistortionProcessor::Parameters::applySettings() noexcept
 {
-    if (! distortionTypeForValue (value, typeIndex))
-        return;
-
-    for (size_t k = 0; k < instanceCount; ++k)
-        instances[k].setType (typeIndex);
+    forEachInstance ([this] (DistortionProcessor& instance) { instance.setType (typeIndex); });
 }
 
-void DistortionProcessor::Parameters::setInstances (DistortionProcessor* first, int count) noexcept
+void DistortionProcessor::Parameters::writeVoices (int voiceCount) noexcept
 {
-    instances = first;
-    instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
-
-    for (size_t k = 0; k < instanceCount; ++k)
-        instances[k].setType (typeIndex);
-}
-
-void DistortionProcessor::Parameters::update (const VectorSpaceProcessor* spaces) noexcept
-{
-    update (spaces, (int) std::min<uint64_t> (spaces[0].voiceCount, (uint64_t) maxVoices));
-}
-
-void DistortionProcessor::Parameters::update (const VectorSpaceProcessor* spaces, int numVoices) noexcept
-{
-    amount.computeModulatedValues (spaces);
-    mix.computeModulatedValues (spaces);
-
-    const auto voiceCount = (size_t) std::clamp (numVoices, 0, maxVoices);
-
-    for (size_t k = 0; k < instanceCount; ++k)
+    forEachInstance ([this, voiceCount] (DistortionProcessor& instance)
     {
-        auto& instance = instances[k];
-
         if (instance.getType() != typeIndex)
             instance.setType (typeIndex);
 
-        for (size_t v = 0; v < voiceCount; ++v)
-        {
-            instance.amount[v] = amount.getVoiceValue ((int) v);
-            instance.mix[v] = mix.getVoiceValue ((int) v);
-        }
-    }
+        std::copy_n (amount.getVoiceValues().begin(), voiceCount, instance.amount.begin());
+        std::copy_n (mix.getVoiceValues().begin(), voiceCount, instance.mix.begin());
+    });
 }
 } // namespace qvl

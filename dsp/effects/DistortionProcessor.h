@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/effects/EffectParameterSet.h"
 #include "dsp/kit/VoiceBuffers.h"
 
 #include <array>
@@ -113,40 +113,29 @@ public:
 
     IDistortionType* getTypeInstance (int typeIndex, int voice) noexcept;
 
-    std::array<float, maxVoices> amount {};
-    std::array<float, maxVoices> mix {};
-
     // The parameter set of one slot: Amount, Mix, then Type.
-    struct Parameters
+    class Parameters : public EffectParameterSet<Parameters, DistortionProcessor>
     {
+    public:
         Parameters (int slot, ParameterDirectors directors);
 
-        // Per chunk, before process: per-voice amount and mix from the three vector spaces
-        // (a pointer to the first) into the voices below the first space's voice count of
-        // instances 0 .. instanceCount - 1. Instances that came into use after the last Type
-        // change get the current type here.
-        void update (const VectorSpaceProcessor* spaces) noexcept;
-        // The same with the voice count given (limited to 0..16).
-        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
-
-        // Links the set to the slot's first object and the number in use (message thread, no
-        // block running); the objects in use take the set's current choice settings.
-        void setInstances (DistortionProcessor* first, int count) noexcept;
-
-        // The Type value callback: the choice index as a float.
-        void setType (float value) noexcept;
-
-        ParameterId type;
         DspParameter amount;
         DspParameter mix;
-        DistortionProcessor* instances = nullptr;
-        size_t instanceCount = 0;
+        ParameterId type;
         // The last dispatched type (bit crush until the first dispatch).
         int typeIndex = 0;
 
-        Parameters (const Parameters&) = delete;
-        Parameters& operator= (const Parameters&) = delete;
+    private:
+        static juce::StringArray getTypeTexts();
+
+        friend EffectParameterSet;
+        // Objects that came into use after the last Type change get the type here too.
+        void writeVoices (int voiceCount) noexcept;
+        void applySettings() noexcept;
     };
+
+    std::array<float, maxVoices> amount {};
+    std::array<float, maxVoices> mix {};
 
 private:
     // A fixed table instead of a hash map: selecting never inserts or allocates.

@@ -60,78 +60,48 @@ void FilterProcessor::designVoice (int voice, float normalisedCutoff) noexcept
 }
 
 FilterProcessor::Parameters::Parameters (int slot, ParameterDirectors directors)
-    : type (makeEffectParameterId (effectWords::filter, effectWords::filterType, slot)),
-      order (makeEffectParameterId (effectWords::filter, effectWords::filterOrder, slot)),
-      cutoff (directors, makeEffectParameterId (effectWords::filter, effectWords::filterCutoff, slot), 1.0f, ParameterTextFunctions::frequency)
+    : EffectParameterSet (slot, effectWords::filter),
+      cutoff (directors, idFor (effectWords::filterCutoff), 1.0f, ParameterTextFunctions::frequency, ParameterTextFunctions::frequencyFromText),
+      type (declareChoice (directors, effectWords::filterType, makeChoiceTexts ({ "LowPass", "HighPass", "BandPass", "BandStop" }),
+                           [this] (float value)
+                           {
+                               typeIndex = filterTypeForValue (value);
+                               forEachVoiceFilter ([this] (auto& filter) { filter.setType (typeIndex); });
+                           })),
+      order (declareChoice (directors, effectWords::filterOrder, { "12 dB/octave", "24 dB/octave" }, [this] (float value)
+                            {
+                                sections = filterSectionsForValue (value);
+                                // Within the two sections reserved at construction: no allocation.
+                                forEachVoiceFilter ([this] (auto& filter) { filter.setOrder (sections); });
+                            }))
 {
-    auto& typeSpec = directors.visible.addChoice (type.toIdentifier(), makeChoiceTexts ({ "LowPass", "HighPass", "BandPass", "BandStop" }), 0);
-    typeSpec.name = type.base;
-    typeSpec.valueCallback = [this] (float value) { setType (value); };
-
-    auto& orderSpec = directors.visible.addChoice (order.toIdentifier(), { "12 dB/octave", "24 dB/octave" }, 0);
-    orderSpec.name = order.base;
-    orderSpec.valueCallback = [this] (float value) { setOrder (value); };
+    setModulatedParameters ({ &cutoff });
 }
 
-void FilterProcessor::Parameters::setType (float value) noexcept
+void FilterProcessor::Parameters::applySettings() noexcept
 {
-    typeIndex = filterTypeForValue (value);
-
-    for (size_t k = 0; k < instanceCount; ++k)
-        for (int v = 0; v < maxVoices; ++v)
-            instances[k].getFilter (v).setType (typeIndex);
-}
-
-void FilterProcessor::Parameters::setOrder (float value) noexcept
-{
-    sections = filterSectionsForValue (value);
-
-    // Within the two sections reserved at construction: no allocation.
-    for (size_t k = 0; k < instanceCount; ++k)
-        for (int v = 0; v < maxVoices; ++v)
-            instances[k].getFilter (v).setOrder (sections);
-}
-
-void FilterProcessor::Parameters::setInstances (FilterProcessor* first, int count) noexcept
-{
-    instances = first;
-    instanceCount = first != nullptr ? (size_t) std::max (count, 0) : 0;
-
-    for (size_t k = 0; k < instanceCount; ++k)
+    forEachVoiceFilter ([this] (auto& filter)
     {
-        for (int v = 0; v < maxVoices; ++v)
-        {
-            auto& filter = instances[k].getFilter (v);
-            filter.setType (typeIndex);
-            filter.setOrder (sections);
-        }
-    }
+        filter.setType (typeIndex);
+        filter.setOrder (sections);
+    });
 }
 
-void FilterProcessor::Parameters::update (const VectorSpaceProcessor* spaces) noexcept
+void FilterProcessor::Parameters::writeVoices (int voiceCount) noexcept
 {
-    update (spaces, (int) std::min<uint64_t> (spaces[0].voiceCount, (uint64_t) maxVoices));
-}
-
-void FilterProcessor::Parameters::update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept
-{
-    cutoff.computeModulatedValues (spaces);
-
-    voiceCount = std::clamp (voiceCount, 0, maxVoices);
-
-    for (size_t k = 0; k < instanceCount; ++k)
+    forEachInstance ([this, voiceCount] (FilterProcessor& instance)
     {
         for (int v = 0; v < voiceCount; ++v)
         {
-            auto& filter = instances[k].getFilter (v);
+            auto& filter = instance.getFilter (v);
 
             if (filter.getType() != typeIndex)
                 filter.setType (typeIndex);
             if (filter.getOrder() != sections)
                 filter.setOrder (sections);
 
-            instances[k].designVoice (v, cutoff.getVoiceValue (v));
+            instance.designVoice (v, cutoff.getVoiceValue (v));
         }
-    }
+    });
 }
 } // namespace qvl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/effects/EffectParameterSet.h"
 #include "dsp/kit/FilterKit.h"
 #include "dsp/modulation/ModulatedParameters.h"
 #include "dsp/kit/VoiceBuffers.h"
@@ -49,37 +50,36 @@ public:
     void designVoice (int voice, float normalisedCutoff) noexcept;
 
     // The parameter set of one slot: Cutoff, then Type and Order.
-    struct Parameters
+    class Parameters : public EffectParameterSet<Parameters, FilterProcessor>
     {
+    public:
         Parameters (int slot, ParameterDirectors directors);
 
-        // Per chunk, before process: the per-voice cutoffs from the three vector spaces (a
-        // pointer to the first) redesign the voices below the first space's voice count of
-        // instances 0 .. instanceCount - 1. Instances that came into use after the last Type
-        // or Order change get the current type and order here.
-        void update (const VectorSpaceProcessor* spaces) noexcept;
-        // The same with the voice count given (limited to 0..16).
-        void update (const VectorSpaceProcessor* spaces, int voiceCount) noexcept;
-
-        // Links the set to the slot's first object and the number in use (message thread, no
-        // block running); the objects in use take the set's current choice settings.
-        void setInstances (FilterProcessor* first, int count) noexcept;
-
-        // Value callbacks: the choice index as a float.
-        void setType (float value) noexcept;
-        void setOrder (float value) noexcept;
-
-        ParameterId type;
-        ParameterId order;
         DspParameter cutoff;
-        FilterProcessor* instances = nullptr;
-        size_t instanceCount = 0;
-        // The last dispatched settings (low pass, one section until the first dispatch).
+        // Each choice with its last dispatched setting (low pass, one section until the first
+        // dispatch).
+        ParameterId type;
         int typeIndex = 0;
+        ParameterId order;
         int sections = 1;
 
-        Parameters (const Parameters&) = delete;
-        Parameters& operator= (const Parameters&) = delete;
+    private:
+        friend EffectParameterSet;
+        // The per-voice cutoffs redesign the voices; objects that came into use after the
+        // last Type or Order change get them here too.
+        void writeVoices (int voiceCount) noexcept;
+        void applySettings() noexcept;
+
+        // All 16 voice filters of every object in use.
+        template <typename Function>
+        void forEachVoiceFilter (Function&& function) noexcept
+        {
+            forEachInstance ([&function] (FilterProcessor& instance)
+            {
+                for (int v = 0; v < maxVoices; ++v)
+                    function (instance.getFilter (v));
+            });
+        }
     };
 
 private:

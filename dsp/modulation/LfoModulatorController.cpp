@@ -14,8 +14,8 @@ LfoModulatorController::ParameterIds LfoModulatorController::makeParameterIds (i
 
 LfoModulatorController::LfoModulatorController (ParameterDirectors directors, const ParameterIds& ids, LfoModulator& lfoToDrive)
     : lfo (lfoToDrive),
-      frequency (directors, ids.frequency, 0.0f, ParameterTextFunctions::percent),
-      scale (directors, ids.scale, 1.0f, ParameterTextFunctions::percent)
+      frequency (directors, ids.frequency, 0.0f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText),
+      scale (directors, ids.scale, 1.0f, ParameterTextFunctions::percent, ParameterTextFunctions::percentFromText)
 {
     auto& enable = directors.visible.addBool (ids.enable.toIdentifier(), true);
     enable.valueCallback = [this] (float value) { lfo.enabled = isSwitchOn (value); };

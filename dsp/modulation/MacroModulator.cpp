@@ -16,6 +16,7 @@ MacroModulator::MacroModulator (ParameterDirectors directors, int n)
     spec.name = "Macro " + juce::String (n);
     spec.shortName = "M" + juce::String (n);
     spec.valueToText = ParameterTextFunctions::percent;
+    spec.textToValue = ParameterTextFunctions::percentFromText;
     spec.valueCallback = [this] (float newValue) { value = newValue; };
 }
 } // namespace qvl

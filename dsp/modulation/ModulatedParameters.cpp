@@ -14,11 +14,16 @@ juce::Identifier amountIdentifier (const ParameterId& target, const ModulatorNam
 }
 } // namespace
 
-DspParameter::DspParameter (ParameterDirectors directors, const ParameterId& id, float defaultValue, const exl::ValueToTextFunction& valueToText)
+DspParameter::DspParameter (ParameterDirectors directors,
+                           const ParameterId& id,
+                           float defaultValue,
+                           const exl::ValueToTextFunction& valueToText,
+                           const exl::TextToValueFunction& textToValue)
 {
     auto& spec = directors.visible.addFloat (id.toIdentifier(), juce::NormalisableRange<float> (0.0f, 1.0f, 0.0f, 1.0f), defaultValue);
     spec.name = id.base;
     spec.valueToText = valueToText;
+    spec.textToValue = textToValue;
     spec.valueCallback = [this] (float value) { baseValue = value; };
 
     for (size_t k = 0; k < (size_t) numPolyModulators; ++k)
@@ -46,12 +51,17 @@ void DspParameter::computeModulatedValues (const VectorSpaceProcessor spaces[3])
     }
 }
 
-ModulatedParameter::ModulatedParameter (ParameterDirectors directors, const ParameterId& id, float defaultValue, const exl::ValueToTextFunction& valueToText)
+ModulatedParameter::ModulatedParameter (ParameterDirectors directors,
+                                       const ParameterId& id,
+                                       float defaultValue,
+                                       const exl::ValueToTextFunction& valueToText,
+                                       const exl::TextToValueFunction& textToValue)
 {
     auto& spec = directors.visible.addFloat (id.toIdentifier(), amountRange, defaultValue);
     spec.name = id.base;
     spec.shortName = toDisplayName (id.base);
     spec.valueToText = valueToText;
+    spec.textToValue = textToValue;
     spec.valueCallback = [this] (float value) { baseValue = value; };
 
     for (size_t k = 0; k < (size_t) numMonoModulators; ++k)

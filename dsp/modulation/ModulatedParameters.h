@@ -16,7 +16,11 @@ struct VectorSpaceProcessor;
 class DspParameter
 {
 public:
-    DspParameter (ParameterDirectors directors, const ParameterId& id, float defaultValue, const exl::ValueToTextFunction& valueToText);
+    DspParameter (ParameterDirectors directors,
+                  const ParameterId& id,
+                  float defaultValue,
+                  const exl::ValueToTextFunction& valueToText,
+                  const exl::TextToValueFunction& textToValue = {});
 
     // Refills the per-voice values from the output points of the three vector spaces.
     void computeModulatedValues (const VectorSpaceProcessor spaces[3]) noexcept;
@@ -40,7 +44,11 @@ private:
 class ModulatedParameter
 {
 public:
-    ModulatedParameter (ParameterDirectors directors, const ParameterId& id, float defaultValue, const exl::ValueToTextFunction& valueToText);
+    ModulatedParameter (ParameterDirectors directors,
+                        const ParameterId& id,
+                        float defaultValue,
+                        const exl::ValueToTextFunction& valueToText,
+                        const exl::TextToValueFunction& textToValue = {});
 
     // The modulated value in -1..1 for the ten current mono source values.
     float getModulatedValue (const float (&monoValues)[numMonoModulators]) const noexcept;

@@ -13,8 +13,8 @@ TransformController::ParameterIds TransformController::makeParameterIds (int vec
 
 TransformController::TransformController (ParameterDirectors directors, const ParameterIds& ids, Transform& transformToDrive)
     : transform (transformToDrive),
-      x (directors, ids.x, 0.0f, ParameterTextFunctions::signedPercent),
-      y (directors, ids.y, 0.0f, ParameterTextFunctions::signedPercent)
+      x (directors, ids.x, 0.0f, ParameterTextFunctions::signedPercent, ParameterTextFunctions::signedPercentFromText),
+      y (directors, ids.y, 0.0f, ParameterTextFunctions::signedPercent, ParameterTextFunctions::signedPercentFromText)
 {
     auto& type = directors.visible.addChoice (ids.type.toIdentifier(), choiceTextsOf (transformTypeNames), 0);
     type.valueCallback = [this] (float value) { transform.type = roundToIndex (value, 0, numTransformTypes - 1); };

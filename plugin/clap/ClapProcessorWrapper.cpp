@@ -3,6 +3,7 @@
 #include "plugin/clap/ClapEditorWrapper.h"
 #include "plugin/clap/ClapEventLoop.h"
 #include "plugin/clap/ClapStateStreams.h"
+#include "processor/StateLoader.h"
 
 #include <cmath>
 #include <cstring>
@@ -670,15 +671,23 @@ bool ClapProcessorWrapper::loadState (const clap_istream_t& stream)
     if (! ClapStateStreams::read (stream, data))
         return false;
 
-    // The processor ignores state it cannot read without a word; the host must hear that
-    // it was refused, so only a document that parses is handed on.
-    if (juce::parseXML (data.toString()) == nullptr)
-        return false;
+    static_assert (ClapStateStreams::maximumStateSize <= (size_t) std::numeric_limits<int>::max());
+    bool accepted = true;
 
     {
         const juce::ScopedValueSetter<bool> applying (applyingHostValues, true);
-        processor->setStateInformation (data.getData(), (int) data.getSize());
+
+        // The host's bytes go to the processor untouched: its reader checks them before any
+        // parser sees them, and only it can say whether it took them. A processor that cannot
+        // say is taken at its word, as JUCE's own wrappers do.
+        if (auto* loader = dynamic_cast<IStateLoader*> (processor.get()))
+            accepted = loader->loadStateDocument (data.getData(), (int) data.getSize());
+        else
+            processor->setStateInformation (data.getData(), (int) data.getSize());
     }
+
+    if (! accepted)
+        return false;
 
     if (hostParams != nullptr)
         hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);

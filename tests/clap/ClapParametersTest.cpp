@@ -1,4 +1,5 @@
 #include "ClapTestHost.h"
+#include "tests/common/ParameterNames.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,16 @@ TEST_F (ClapParameters, ChoicesAreOfferedAsListsOfTheirTexts)
     const char* const expected[] = { " None", " Allpass", " Balance", " Delay", " Diffuser", " Distortion", " Filter" };
     for (int step = 0; step <= 6; ++step)
         EXPECT_EQ (text (type.id, step), expected[step]);
+}
+
+TEST_F (ClapParameters, EveryParameterHasAName)
+{
+    for (const auto& info : infos)
+        EXPECT_GT (strnlen (info.name, sizeof (info.name)), 0u) << "id " << info.id;
+
+    // Those whose modules name none are named after their identifiers.
+    for (const auto& [identifier, name] : namesFromIdentifiers())
+        EXPECT_STREQ (infoFor (identifier).name, name);
 }
 
 TEST_F (ClapParameters, TextsComeFromTheParametersOwnTextFunctions)

@@ -1,7 +1,10 @@
 #include "ClapTestHost.h"
+#include "tests/common/CallWatchdog.h"
+#include "tests/common/StateDocumentCases.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -119,5 +122,45 @@ TEST (ClapState, SaveGivesUpOnAStreamThatTakesNothing)
         ClapChunkedOutputStream stream (7);
         stream.failure = [answer] { return answer; };
         EXPECT_FALSE (instance.state().save (instance.get(), stream.get()));
+    }
+}
+
+TEST (ClapState, AnswersEveryCorpusAndHostileDocumentInTime)
+{
+    ClapModule module;
+    ClapTestHost host;
+
+    for (const auto& c : allStateDocumentCases())
+    {
+        SCOPED_TRACE (c.name);
+        ClapInstance instance (module, host);
+        const auto before = saveState (instance, 4096);
+        host.rescans.clear();
+
+        ClapChunkedInputStream stream (std::vector<char> (c.bytes.begin(), c.bytes.end()), 4096);
+        const auto start = std::chrono::steady_clock::now();
+        bool accepted = false;
+        {
+            const CallWatchdog watchdog (std::chrono::seconds (10), "loading " + c.name + " through the CLAP state extension");
+            accepted = instance.state().load (instance.get(), stream.get());
+        }
+        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+
+        EXPECT_EQ (accepted, c.accepted);
+        const auto after = saveState (instance, 4096);
+
+        if (! c.accepted)
+        {
+            EXPECT_EQ (after, before);
+            EXPECT_TRUE (host.rescans.empty());
+        }
+        else
+        {
+            EXPECT_EQ (after != before, c.changesNewInstance);
+        }
+
+        // A whole saved state comes back byte for byte.
+        if (c.name == "saved-state.quorvel")
+            EXPECT_EQ (std::string (after.begin(), after.end()), c.bytes);
     }
 }

@@ -58,3 +58,19 @@ TEST (ParameterId, DisplayNames)
     for (const auto& [part, name] : cases)
         EXPECT_EQ (qvl::toDisplayName (part), name) << part;
 }
+
+TEST (ParameterId, IdentifierDisplayNamesJoinThePartsWithOneSpace)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "ProcessorType1", "Processor Type 1" },
+        { "Mix", "Mix" },
+        { "Enable_Lfo1", "Enable Lfo 1" },
+        { "Type_VectorSpace2Transform3", "Type Vector Space 2 Transform 3" },
+        { "FilterCutoff0_Effect_VectorSpace1X", "Filter Cutoff 0 Effect Vector Space 1 X" },
+        { "a__b", "a b" },
+        { "", "" },
+    };
+
+    for (const auto& [identifier, name] : cases)
+        EXPECT_EQ (qvl::toIdentifierDisplayName (identifier), name) << identifier;
+}

@@ -128,6 +128,24 @@ TEST (ParameterCreation, HostIndexOrderIsFloatsIntegersBoolsChoices)
         EXPECT_EQ (dynamic_cast<exl::Parameter*> (processor.getParameters()[i])->getParameterID(), expected[i]);
 }
 
+TEST (ParameterCreation, HostVisibleParametersWithoutANameAreNamedAfterTheirIdentifiers)
+{
+    qvl::ParameterDirector visible, hidden;
+    visible.addFloat ("Mix", unitRange, 1.0f);
+    visible.addBool ("Enable_Lfo1", false);
+    visible.addChoice ("ProcessorType1", { "a", "b" }, 0).name = "Slot";
+    hidden.addFloat ("Mix_Lfo1", unitRange, 0.0f);
+
+    TestProcessor processor;
+    processor.create (visible, hidden);
+
+    EXPECT_EQ (processor.getParameter ("Mix")->getName (1024), "Mix");
+    EXPECT_EQ (processor.getParameter ("Enable_Lfo1")->getName (1024), "Enable Lfo 1");
+    // A name the module sets stays; the host never sees private parameters.
+    EXPECT_EQ (processor.getParameter ("ProcessorType1")->getName (1024), "Slot");
+    EXPECT_EQ (processor.getParameter ("Mix_Lfo1")->getName (1024), "");
+}
+
 TEST (ParameterCreation, HandlesStayValidAfterLaterAdditions)
 {
     qvl::ParameterDirector director;

@@ -1,7 +1,10 @@
 #include "TestProcessor.h"
 #include "processor/StateDocument.h"
+#include "tests/common/StateDocumentCases.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -96,42 +99,10 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
     processor.getParameter ("Mix")->setValue (0.4f);
     const auto before = processor.saveState();
 
-    juce::MemoryOutputStream deepStream;
-    for (int i = 0; i < 100000; ++i)
-        deepStream << "<a>";
-    const auto deep = deepStream.toString();
-
-    // A well-formed document, just too large.
-    const juce::String entry ("<param id=\"Mix\" val=\"0.9\"/>\r\n");
-    juce::MemoryOutputStream oversizeStream;
-    oversizeStream << "<state>";
-    for (auto size = 0; size <= exl::StateDocument::maximumSizeInBytes; size += entry.length())
-        oversizeStream << entry;
-    oversizeStream << "</state>";
-    const auto oversize = oversizeStream.toString();
-
-    const juce::String documents[] = {
-        "<?xml version=\"1.0\"?><!DOCTYPE state [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
-        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]><state><param id=\"Mix\" val=\"&c;\"/></state>",
-        "<!ENTITY x \"y\"><state><param id=\"Mix\" val=\"0.9\"/></state>",
-        deep + "<param id=\"Mix\" val=\"0.9\"/>",
-        oversize,
-        "not xml at all",
-        "<state><param id=\"Mix\" val=\"0.9\"/>",
-        "",
-        "<state><param id=\"Mix\" val=\"0.9\"/><?pi?>text</state>",
-        "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x",
-        "<state><param id=\"Mix\" val=\"0.9\"/><a>&#x41</a></state>",
-        "<state><param id=\"Mix\" val=\"0.9\"/><param val\"/><a><a></a></a></state>",
-        "<state><param id=\"Mix\" val=\"0.9\"/><a><",
-        "<state><param id=\"Mix\" val=\"0.9\"/></state><state/>",
-        "<state><param id=\"Mix\" val=\"0.9\"/><![CDATA[x]]></state>",
-    };
-
-    for (const auto& document : documents)
+    for (const auto& c : quorvel::test::hostileStateDocuments())
     {
-        processor.loadState (document);
-        EXPECT_EQ (processor.saveState(), before) << document.substring (0, 80);
+        EXPECT_FALSE (processor.loadStateDocument (c.bytes.data(), (int) c.bytes.size())) << c.name;
+        EXPECT_EQ (processor.saveState(), before) << c.name;
     }
 
     processor.setStateInformation (nullptr, 100);
@@ -140,6 +111,32 @@ TEST_F (BypassAndMix, HostileOrBrokenDocumentsChangeNothing)
     const char zeroFirst[] = "\0<state><param id=\"Mix\" val=\"0.9\"/></state>";
     processor.setStateInformation (zeroFirst, (int) sizeof (zeroFirst));
     EXPECT_EQ (processor.saveState(), before);
+}
+
+TEST_F (BypassAndMix, SaysHowManyValuesADocumentSet)
+{
+    const struct
+    {
+        const char* document;
+        int applied;
+    } cases[] = {
+        { "<state><param id=\"Mix\" val=\"0.5\"/><param id=\"Bypass\" val=\"1\"/></state>", 2 },
+        { "<preset><param id=\"Nope\" val=\"1\"/><param id=\"Mix\" val=\"0.3\"/></preset>", 1 },
+        // Accepted, yet nothing in it is usable.
+        { "<state><param id=\"Mix\" val=\"nan\"/><param id=\"Bypass\" val=\"inf\"/></state>", 0 },
+        { "<state/>", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int applied = -1;
+        EXPECT_TRUE (exl::StateDocument::read (processor.getRegistry(), c.document, (int) std::strlen (c.document), &applied)) << c.document;
+        EXPECT_EQ (applied, c.applied) << c.document;
+    }
+
+    int applied = -1;
+    EXPECT_FALSE (exl::StateDocument::read (processor.getRegistry(), "<state>", 7, &applied));
+    EXPECT_EQ (applied, 0);
 }
 
 TEST_F (BypassAndMix, TextEndsAtTheFirstZeroByte)
