@@ -12,6 +12,7 @@ namespace qvl::bench
 {
 void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
+void registerEditorBenchmarks();
 
 namespace
 {
@@ -80,6 +81,11 @@ public:
                 std::printf ("   last 10 s: %.3f %%", value (name, "cpu_pct_last_10s"));
             std::printf ("\n");
         }
+
+        std::printf ("\nEditor: message-thread CPU of an idle shown editor; block times (2 ch, 128 samples, 48 kHz)\n");
+        std::printf ("idle editor: %.3f ms of CPU per second\n", value ("editor/idle", "msg_cpu_ms_per_s"));
+        for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
+            std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
     }
 
 private:
@@ -111,6 +117,7 @@ int main (int argc, char** argv)
 
     qvl::bench::registerEffectBenchmarks();
     qvl::bench::registerProcessorBenchmarks();
+    qvl::bench::registerEditorBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);
