@@ -101,13 +101,34 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
     EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"LfoEditorExpanded\" val=\"1\""), std::string::npos);
     x11::screenshot ("clap-editor-739.png");
 
+    // The logo opens the About popup (100 smaller, centred): its colour list, then its scale
+    // list (seven options of 27 with gaps of 6), each take effect at once. Without the trademark line the lists start at y 67.
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 250, child.y + 30));
+    host.runMainLoop (plugin, 20, 10);
+    x11::screenshot ("clap-about-739.png");
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 675, child.y + 50 + 67 + 6 + 3 * 33 + 13));
+    host.runMainLoop (plugin, 10, 10);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"ThemeColour\" val=\"ff425c7f\""), std::string::npos);
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 325, child.y + 50 + 67 + 6 + 4 * 33 + 13));
+    const auto scaled = [&]
+    {
+        const auto& requests = host.resizeRequests;
+        return ! requests.empty() && requests.back().first == 1500u && requests.back().second >= 1108u && requests.back().second <= 1109u;
+    };
+    EXPECT_TRUE (runUntil (host, plugin, scaled));
+    host.runMainLoop (plugin, 20, 10);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"Scale\" val=\"1.5\""), std::string::npos);
+    x11::screenshot ("clap-about-150.png");
+
     gui->destroy (&plugin);
     host.runMainLoop (plugin, 5, 5);
 
-    // The next editor opens expanded.
+    // The next editor opens expanded, at the chosen scale.
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
     ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
-    EXPECT_EQ (height, 739u);
+    EXPECT_EQ (width, 1500u);
+    EXPECT_NEAR ((double) height, 1108.5, 1.0);
     gui->destroy (&plugin);
 
     EXPECT_EQ (host.threadViolations.load(), 0);

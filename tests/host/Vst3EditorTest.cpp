@@ -84,14 +84,28 @@ TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-editor-739.png");
 
+    // The logo opens the About popup (100 smaller, centred): its colour list, then its scale
+    // list (seven options of 27 with gaps of 6), each take effect at once. Below the trademark line the lists start at y 49.
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 250, origin.y + 30));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-about-739.png");
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 675, origin.y + 50 + 49 + 6 + 3 * 33 + 13));
+    EXPECT_TRUE (runUntil ([&] { return x11::readFile (home.settingsFile()).find ("val=\"ff425c7f\"") != std::string::npos; }));
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 325, origin.y + 50 + 49 + 6 + 4 * 33 + 13));
+    EXPECT_TRUE (runUntil ([&] { return editor->getWidth() == 1500; }));
+    EXPECT_NEAR (editor->getHeight(), 1108.5, 1.0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-about-150.png");
+
     XCloseDisplay (display);
     editor->removeFromDesktop();
     editor.reset();
 
-    // The next editor opens expanded.
+    // The next editor opens expanded, at the chosen scale.
     editor.reset (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getHeight(), 739);
+    EXPECT_EQ (editor->getWidth(), 1500);
+    EXPECT_NEAR (editor->getHeight(), 1108.5, 1.0);
     editor.reset();
     plugin.reset();
 }

@@ -1,6 +1,8 @@
 #include "EditorTestSupport.h"
 #include "ui/editor/AboutPopup.h"
 #include "ui/editor/ThemeColours.h"
+#include "ui/editor/models/MonoModulatorsModel.h"
+#include "parameters/ParameterId.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +308,49 @@ TEST (PluginEditor, TwentyOpenAndCloseCyclesWithPopupsOpen)
     }
 
     EXPECT_EQ (processor.openEditorCount.load(), 0);
+}
+
+TEST (PluginEditor, MonoModulationListenersFollowAmountsAndSourcesFromTheStart)
+{
+    ScopedSettingsFile settings;
+    QuorvelAudioProcessor processor;
+    auto editor = openEditor (processor);
+    auto mono = editor->getMonoModulatorsModel();
+
+    // A source already moving when the listener is built is read at once.
+    processor.getParameter (juce::Identifier ("X_VectorSpace1Transform1_Lfo3"))->setValue (0.75f);
+    EXPECT_TRUE (pumpUntil ([&] { return (double) editor->getParameterValuesModel()["X_VectorSpace1Transform1_Lfo3"] == 0.75; }));
+    mono.setProperty ("6", -0.5, nullptr);
+
+    qvl::MonoModulatorsModel::Listener listener (*editor, qvl::parseParameterId ("X_VectorSpace1Transform1"));
+    EXPECT_FLOAT_EQ (listener.sourceValues[6], -0.5f);
+    EXPECT_FLOAT_EQ (listener.amounts[6], 0.5f);
+    EXPECT_FLOAT_EQ (listener.contributions[6], -0.25f);
+
+    int calls = 0;
+    listener.onChange = [&] { ++calls; };
+    mono.setProperty ("0", 1.0, nullptr);
+    mono.setProperty ("9", 0.25, nullptr);
+    mono.setProperty ("Other", 1.0, nullptr);
+    EXPECT_EQ (calls, 2);
+    EXPECT_FLOAT_EQ (listener.sourceValues[9], 0.25f);
+
+    processor.getParameter (juce::Identifier ("X_VectorSpace1Transform1_Macro1"))->setValue (1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return listener.amounts[0] == 1.0f; }));
+    EXPECT_FLOAT_EQ (listener.contributions[0], listener.sourceValues[0]);
+
+    // An LFO's own parameter leaves out that LFO: nine amounts, the fifth source's stays 0.
+    processor.getParameter (juce::Identifier ("Scale_Lfo4_Lfo3"))->setValue (1.0f);
+    processor.getParameter (juce::Identifier ("Scale_Lfo4_Macro1"))->setValue (1.0f);
+    editor->getParameterValuesModel().setProperty ("Scale_Lfo4_Lfo4", 1.0, nullptr);
+    pumpUntil ([&] { return (double) editor->getParameterValuesModel()["Scale_Lfo4_Lfo3"] == 1.0; });
+    qvl::MonoModulatorsModel::Listener own (*editor, qvl::parseParameterId ("Scale_Lfo4"));
+    EXPECT_FLOAT_EQ (own.amounts[6], 1.0f);
+    EXPECT_FLOAT_EQ (own.amounts[7], 0.0f);
+    EXPECT_FLOAT_EQ (own.amounts[0], 1.0f);
+
+    // No group: no amounts at all.
+    qvl::MonoModulatorsModel::Listener none (*editor, qvl::parseParameterId ("VoiceCount"));
+    for (const auto amount : none.amounts)
+        EXPECT_EQ (amount, 0.0f);
 }
