@@ -83,7 +83,10 @@ public:
         }
 
         std::printf ("\nEditor: message-thread CPU of an idle shown editor; block times (2 ch, 128 samples, 48 kHz)\n");
-        std::printf ("idle editor: %.3f ms of CPU per second\n", value ("editor/idle", "msg_cpu_ms_per_s"));
+        const auto idle = value ("editor/idle", "msg_cpu_ms_per_s");
+        const auto baseline = value ("editor/idle_baseline", "msg_cpu_ms_per_s");
+        std::printf ("idle editor: %.3f ms of CPU per second (%.3f with the dispatch loop alone: the editor's share %.3f)\n", idle,
+                     baseline, idle - baseline);
         for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
             std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
     }

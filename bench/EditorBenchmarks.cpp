@@ -58,7 +58,9 @@ struct ShownEditor
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 
-void runIdleEditor (benchmark::State& state)
+// JUCE's dispatch loop polls every millisecond when it has nothing to do; the same loop without
+// an editor is the baseline the editor's own cost is read against.
+void runIdleEditor (benchmark::State& state, bool withEditor)
 {
     if (! hasDisplay())
     {
@@ -69,7 +71,9 @@ void runIdleEditor (benchmark::State& state)
     Gui gui;
     QuorvelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 128);
-    ShownEditor shown (processor);
+    std::unique_ptr<ShownEditor> shown;
+    if (withEditor)
+        shown = std::make_unique<ShownEditor> (processor);
 
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state)
@@ -147,7 +151,14 @@ void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)
 
 void registerEditorBenchmarks()
 {
-    benchmark::RegisterBenchmark ("editor/idle", runIdleEditor)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("editor/idle", [] (benchmark::State& s) { runIdleEditor (s, true); })
+        ->UseManualTime()
+        ->Iterations (3)
+        ->Unit (benchmark::kMillisecond);
+    benchmark::RegisterBenchmark ("editor/idle_baseline", [] (benchmark::State& s) { runIdleEditor (s, false); })
+        ->UseManualTime()
+        ->Iterations (3)
+        ->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("editor/blocks_closed", [] (benchmark::State& s) { runBlocksBesideEditor (s, false); })
         ->UseManualTime()
         ->Iterations (2)
