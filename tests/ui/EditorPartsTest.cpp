@@ -1,5 +1,8 @@
 #include "EditorTestSupport.h"
 #include "PopupTestSupport.h"
+#include "QuorvelResources.h"
+#include "ToolkitTestProcessor.h"
+#include "ui/controls/Icon.h"
 #include "ui/controls/DropDownButton.h"
 #include "ui/editor/ClickMenu.h"
 #include "ui/editor/Tooltips.h"
@@ -263,4 +266,65 @@ TEST (ModulationsMouseListener, HighlightsWhatItSwitchedOnAndSwitchesExactlyThat
     window.leave();
     EXPECT_FALSE ((bool) tree["VectorSpace2Y"]);
     display.removeMouseListener (&poly);
+}
+
+TEST (DropDownMenu, TheParameterFormSetsTheParameterAndClosesItsPopup)
+{
+    ToolkitTestProcessor processor;
+    auto& shape = processor.parameter ("Shape");
+    PopupHostComponent host;
+    Box anchor;
+    host.addAndMakeVisible (anchor);
+    anchor.setBounds (100, 100, 120, 30);
+    TestWindow window (host);
+
+    exl::PopupClient client;
+    client.host = &host;
+    auto menu = std::make_unique<qvl::DropDownButton::Menu> (&shape);
+    auto* list = menu.get();
+    list->init (&client);
+    openPopup (client, anchor, std::move (menu), 200, qvl::DropDownButton::Menu::heightFor (3), exl::PopupAlignment::Below,
+               exl::PopupCloseCondition::ClickOutside);
+    ASSERT_TRUE (client.exists());
+
+    // 35 px options with 6 px gaps and margins.
+    ASSERT_EQ (list->getButtons().size(), 3u);
+    EXPECT_EQ (list->getButtons()[1]->getBounds(), juce::Rectangle<int> (6, 47, 188, 35));
+
+    auto& saw = *list->getButtons()[2];
+    window.click (saw, saw.getLocalBounds().getCentre().toFloat());
+    EXPECT_FLOAT_EQ (shape.getValue(), 1.0f);
+    EXPECT_TRUE (pumpUntil ([&] { return ! client.exists(); }));
+}
+
+TEST (Icon, FitsItsPictureIntoItsBoundsAndDrawsNothingWithoutOne)
+{
+    juce::Image image (juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        qvl::Icon none (nullptr, false);
+        none.bounds = { 0.0f, 0.0f, 100.0f, 100.0f };
+        none.draw (g);
+        qvl::Icon broken ("<svg", false);
+        broken.bounds = none.bounds;
+        broken.draw (g);
+    }
+    for (int y = 0; y < 100; y += 10)
+        for (int x = 0; x < 100; x += 10)
+            EXPECT_EQ (pixelAt (image, x, y), 0u);
+
+    juce::Image arrow (juce::Image::ARGB, 100, 100, true);
+    {
+        juce::Graphics g (arrow);
+        g.setColour (juce::Colours::white);
+        qvl::Icon icon (QuorvelResources::arrow_right_svg, false);
+        icon.bounds = { 20.0f, 20.0f, 40.0f, 40.0f };
+        icon.draw (g);
+    }
+
+    // Filled inside the box, nothing outside it.
+    EXPECT_EQ (pixelAt (arrow, 40, 40), 0xFFFFFFFFu);
+    for (const auto& outside : { juce::Point<int> (10, 40), juce::Point<int> (70, 40), juce::Point<int> (40, 10), juce::Point<int> (40, 70) })
+        EXPECT_EQ (pixelAt (arrow, outside.x, outside.y), 0u);
 }

@@ -49,6 +49,15 @@ TEST (PluginEditor, AFirstEditorOpensAt1000x657AtTheDisplaysScaleAndWritesNothin
     EXPECT_EQ (editor->getChildComponent (0), editor->getMainEditor());
     EXPECT_EQ (editor->getMainEditor()->getBounds(), Box (0, 0, 1000, 657));
 
+    // Stacking order: the logo at the bottom, the preset bar's frames above the tooltip line,
+    // the effect area on top.
+    auto& main = *editor->getMainEditor();
+    EXPECT_EQ (main.getChildComponent (0), &main.getLogoButton());
+    EXPECT_EQ (main.getIndexOfChildComponent (&main.getTooltipLabel()) + 1, main.getIndexOfChildComponent (&main.previousPreset));
+    EXPECT_LT (main.getIndexOfChildComponent (&main.getLfoToggle()), main.getIndexOfChildComponent (&main.lfoEditors[0]));
+    EXPECT_LT (main.getIndexOfChildComponent (&main.lfoEditors[5]), main.getIndexOfChildComponent (&main.getTransformToggle()));
+    EXPECT_EQ (main.getChildComponent (main.getNumChildComponents() - 1), &main.getProcessorEditor());
+
     editor.reset();
     EXPECT_FALSE (settings.file.exists());
 }
