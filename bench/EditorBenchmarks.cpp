@@ -108,6 +108,7 @@ void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)
         shown = std::make_unique<ShownEditor> (processor);
 
     std::vector<double> blockSeconds;
+    double messageCpu = 0.0;
     for (auto _ : state)
     {
         // Two seconds of audio, paced as a host paces it, while this thread runs the editor.
@@ -131,9 +132,11 @@ void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)
             done = true;
         });
 
+        const auto cpuStart = threadCpuSeconds();
         while (! done)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         audio.join();
+        messageCpu += threadCpuSeconds() - cpuStart;
 
         double total = 0.0;
         for (auto t : times)
@@ -146,6 +149,7 @@ void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)
     const auto at = [&] (double fraction) { return blockSeconds.empty() ? 0.0 : blockSeconds[(size_t) (fraction * (double) (blockSeconds.size() - 1))]; };
     state.counters["p50_us"] = 1.0e6 * at (0.5);
     state.counters["p99_us"] = 1.0e6 * at (0.99);
+    state.counters["msg_cpu_ms_per_s"] = 1000.0 * messageCpu / (2.0 * (double) state.iterations());
 }
 } // namespace
 
