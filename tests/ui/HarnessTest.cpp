@@ -61,3 +61,24 @@ TEST (UiHarness, InjectedInputReachesNestedListenersAndScreenshotsShowTheWindow)
     EXPECT_EQ (pixelAt (image, 10, 10), 0xFFFF0000u);
     EXPECT_EQ (pixelAt (image, 110, 90), 0xFF0000FFu);
 }
+
+TEST (UiHarness, KeysReachTheFocusedComponent)
+{
+    struct Keys : Filled
+    {
+        Keys() : Filled (juce::Colours::grey) { setWantsKeyboardFocus (true); }
+        bool keyPressed (const juce::KeyPress& k) override
+        {
+            pressed.add (k.getTextDescription());
+            return true;
+        }
+        juce::StringArray pressed;
+    } keys;
+    keys.setSize (50, 50);
+
+    TestWindow window (keys);
+    keys.grabKeyboardFocus();
+    pumpUntil ([&] { return keys.hasKeyboardFocus (false); });
+    EXPECT_TRUE (window.key (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a')));
+    EXPECT_EQ (keys.pressed, juce::StringArray ({ "ctrl + A" }));
+}

@@ -330,7 +330,7 @@ TEST (HoverListener, EnterAndExitWhileEnabled)
     component.setEnabled (false);
     window.move (component, { 50, 50 });
     window.move (panel, { 250, 150 });
-    EXPECT_EQ (log, juce::StringArray ({ "enter", "exit" }));
+    EXPECT_EQ (log, juce::StringArray ({ "enter", "exit" })) << log.joinIntoString (" ");
 }
 
 TEST (ChoiceSetListener, LeftClickSetsTheIndex)

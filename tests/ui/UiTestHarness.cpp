@@ -12,6 +12,7 @@
 namespace quorvel::test
 {
 void internWindowManagerAtoms();
+void ignoreRealPointerEvents (juce::ComponentPeer& peer);
 
 namespace
 {
@@ -141,6 +142,7 @@ TestWindow::TestWindow (juce::Component& contentToShow, juce::Point<int> screenP
     content.addToDesktop (0);
     content.setVisible (true);
     pumpUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
+    ignoreRealPointerEvents (getPeer());
     pump (5);
     lastTime = juce::Time::currentTimeMillis();
 }
@@ -192,6 +194,16 @@ void TestWindow::send (juce::MouseInputSource::InputSourceType type, const juce:
 void TestWindow::move (const juce::Component& target, juce::Point<float> position)
 {
     send (juce::MouseInputSource::InputSourceType::mouse, target, position, heldButtons);
+    if (! heldButtons.isAnyMouseButtonDown())
+        warpRealPointer();
+}
+
+void TestWindow::warpRealPointer()
+{
+    // Component::isMouseOver asks the X server where the pointer is, so the real pointer
+    // follows the injected one while no button is held. The window ignores the server's own
+    // pointer events.
+    juce::Desktop::setMousePosition (content.localPointToGlobal (lastPeerPosition).roundToInt());
 }
 
 void TestWindow::press (const juce::Component& target, juce::Point<float> position, juce::ModifierKeys buttons)
@@ -255,6 +267,8 @@ void TestWindow::leave()
     // Far outside the window: the mouse source then has no component under it.
     send (juce::MouseInputSource::InputSourceType::mouse, content,
           { -10000.0f, -10000.0f }, heldButtons);
+    if (! heldButtons.isAnyMouseButtonDown())
+        juce::Desktop::setMousePosition ({ screenWidth - 1, screenHeight - 1 });
 }
 
 juce::Image TestWindow::snapshot (float scale) const

@@ -62,6 +62,7 @@ public:
 private:
     void send (juce::MouseInputSource::InputSourceType type, const juce::Component& target,
                juce::Point<float> position, juce::ModifierKeys buttons, int touchIndex = 0);
+    void warpRealPointer();
     juce::Point<float> toPeer (const juce::Component& target, juce::Point<float> position) const;
     juce::int64 nextTime();
 
