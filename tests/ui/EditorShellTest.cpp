@@ -13,7 +13,7 @@ namespace
 {
 float scaleOf (const juce::Component& component)
 {
-    return component.getTransform().getScaleFactor();
+    return component.getTransform().mat00;
 }
 
 juce::ValueTree uiOf (QuorvelAudioProcessorEditor& editor)

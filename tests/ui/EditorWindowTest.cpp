@@ -105,7 +105,7 @@ TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
     ASSERT_NE (option, nullptr);
     open.window.click (*option, open.centreOf (*option));
 
-    EXPECT_FLOAT_EQ (open.editor->getTransform().getScaleFactor(), 1.5f);
+    EXPECT_FLOAT_EQ (open.editor->getTransform().mat00, 1.5f);
     EXPECT_EQ (open.frame.getWidth(), 1500);
     EXPECT_NEAR (open.frame.getHeight(), 985, 1);
     EXPECT_EQ (open.settings.read ("Scale"), "1.5");
