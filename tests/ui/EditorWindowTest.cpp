@@ -85,12 +85,11 @@ TEST (EditorWindow, TheLogoOpensOneAboutPopupCentredOnTheEditor)
     // The main editor is covered: a second click lands on the cover, which closes the popup
     // and opens no second one.
     open.window.click (logo, { 250.0f, 30.0f });
-    pump (50);
-    EXPECT_TRUE (open.about() == nullptr || open.main().getAboutPopup().id == firstId);
+    EXPECT_TRUE (pumpUntil ([&] { return open.about() == nullptr && open.editor->getNumChildComponents() == 1; }));
 
     open.window.click (logo, { 250.0f, 30.0f });
-    pump (20);
     EXPECT_NE (open.about(), nullptr);
+    EXPECT_GT (open.main().getAboutPopup().id, firstId);
 }
 
 TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
