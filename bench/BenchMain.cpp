@@ -13,6 +13,7 @@ namespace qvl::bench
 void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
 void registerPresetBenchmarks();
+void registerEditorBenchmarks();
 
 namespace
 {
@@ -86,6 +87,13 @@ public:
         for (const auto& [name, entry] : results)
             if (name.rfind ("presets/", 0) == 0)
                 std::printf ("%-44s %10.1f\n", name.substr (8).c_str(), value (name, "ms"));
+        std::printf ("\nEditor: message-thread CPU of an idle shown editor; block times (2 ch, 128 samples, 48 kHz)\n");
+        const auto idle = value ("editor/idle", "msg_cpu_ms_per_s");
+        const auto baseline = value ("editor/idle_baseline", "msg_cpu_ms_per_s");
+        std::printf ("idle editor: %.3f ms of CPU per second (%.3f with the dispatch loop alone: the editor's share %.3f)\n", idle,
+                     baseline, idle - baseline);
+        for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
+            std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
     }
 
 private:
@@ -118,6 +126,7 @@ int main (int argc, char** argv)
     qvl::bench::registerEffectBenchmarks();
     qvl::bench::registerProcessorBenchmarks();
     qvl::bench::registerPresetBenchmarks();
+    qvl::bench::registerEditorBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -41,6 +41,7 @@ target_compile_definitions(Quorvel PUBLIC
 target_link_libraries(Quorvel
     PRIVATE
         QuorvelResources
+        QuorvelBuildIdentifier
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC

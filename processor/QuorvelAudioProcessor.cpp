@@ -7,6 +7,7 @@
 #include "parameters/ParameterTextFunctions.h"
 #include "presets/PresetSystem.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/editor/QuorvelAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ juce::AudioProcessorParameter* QuorvelAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* QuorvelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QuorvelAudioProcessorEditor (*this);
 }
 
 void QuorvelAudioProcessor::seedLfos (int64_t seed) noexcept

@@ -234,6 +234,11 @@ private:
 };
 } // namespace
 
+bool StateDocument::isAcceptableMarkup (const char* text, size_t length)
+{
+    return text != nullptr && MarkupCheck (text, length).isAcceptable();
+}
+
 juce::String StateDocument::formatValue (float normalisedValue)
 {
     // Six significant digits, as a standard stream prints a double by default.
@@ -270,7 +275,7 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
     if (length == 0 || ! juce::CharPointer_UTF8::isValidString (bytes, (int) length))
         return false;
 
-    if (! MarkupCheck (bytes, length).isAcceptable())
+    if (! isAcceptableMarkup (bytes, length))
         return false;
 
     const auto root = juce::XmlDocument::parse (juce::String::fromUTF8 (bytes, (int) length));

@@ -21,5 +21,9 @@ struct StateDocument
     static bool read (const ParameterRegistry& registry, const void* data, int sizeInBytes, int* appliedCount = nullptr);
 
     static juce::String formatValue (float normalisedValue);
+
+    // The strict check of the markup that every document passes before the XML parser sees
+    // it; other small XML files from outside (the editor's settings) pass it too.
+    static bool isAcceptableMarkup (const char* text, size_t length);
 };
 } // namespace exl

@@ -169,7 +169,9 @@ void ClapEditorWrapper::paint (juce::Graphics& g)
 
 void ClapEditorWrapper::resized()
 {
-    if (editor == nullptr || resizingEditor)
+    // A fixed-size editor keeps its own size: rounding a scaled host size back into the
+    // editor's units would grow it by a pixel.
+    if (editor == nullptr || resizingEditor || ! editor->isResizable())
         return;
 
     const juce::ScopedValueSetter<bool> resizing (resizingEditor, true);

@@ -2,34 +2,110 @@
 
 #include <gtest/gtest.h>
 
+// Last: Xlib defines names that other headers use.
+#include "tests/XTestSupport.h"
+
 using quorvel::test::loadQuorvelVst3;
+namespace x11 = quorvel::test::x11;
+
+namespace
+{
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
+}
+} // namespace
 
 TEST (Vst3Editor, OpensInAWindowAndCloses)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "no X display";
 
+    x11::TemporaryHome home;
     auto plugin = loadQuorvelVst3();
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->hasEditor());
 
+    // Two editors open and close one after the other.
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1000);
+        EXPECT_EQ (editor->getHeight(), 657);
+        EXPECT_FALSE (editor->isResizable());
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        EXPECT_TRUE (editor->isShowing());
+
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    // Opening and closing without a change writes no settings file.
+    EXPECT_TRUE (x11::readFile (home.settingsFile()).empty());
+    plugin.reset();
+}
+
+// Clicks with the X server's pointer, so it runs alone (RUN_SERIAL).
+TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    x11::TemporaryHome home;
+    auto plugin = loadQuorvelVst3();
+    ASSERT_NE (plugin, nullptr);
+
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    EXPECT_GT (editor->getWidth(), 0);
-    EXPECT_GT (editor->getHeight(), 0);
-
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
     editor->setVisible (true);
+    editor->toFront (false);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-    EXPECT_TRUE (editor->isShowing());
+    ASSERT_EQ (editor->getHeight(), 657);
+    x11::screenshot ("vst3-editor-657.png");
 
-    // A picture of the screen, for a person to look at: the plug-in draws into its own
-    // child window, which a snapshot of the host-side component would not show.
-    juce::ChildProcess screenshot;
-    if (screenshot.start ("import -window root vst3-editor.png"))
-        screenshot.waitForProcessToFinish (10000);
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto origin = editor->getScreenPosition();
+    // The header of the LFO area lies at (6, 113, 988, 35) in the editor.
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
 
+    EXPECT_TRUE (runUntil ([&] { return editor->getHeight() == 739; }));
+    EXPECT_EQ (editor->getWidth(), 1000);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"LfoEditorExpanded\" val=\"1\""), std::string::npos);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-editor-739.png");
+
+    // The logo opens the About popup (100 smaller, centred): its colour list, then its scale
+    // list (seven options of 27 with gaps of 6), each take effect at once. Below the trademark line the lists start at y 49.
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 250, origin.y + 30));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-about-739.png");
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 675, origin.y + 50 + 49 + 6 + 3 * 33 + 13));
+    EXPECT_TRUE (runUntil ([&] { return x11::readFile (home.settingsFile()).find ("val=\"ff425c7f\"") != std::string::npos; }));
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 325, origin.y + 50 + 49 + 6 + 4 * 33 + 13));
+    EXPECT_TRUE (runUntil ([&] { return editor->getWidth() == 1500; }));
+    EXPECT_NEAR (editor->getHeight(), 1108.5, 1.0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-about-150.png");
+
+    XCloseDisplay (display);
     editor->removeFromDesktop();
+    editor.reset();
+
+    // The next editor opens expanded, at the chosen scale.
+    editor.reset (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1500);
+    EXPECT_NEAR (editor->getHeight(), 1108.5, 1.0);
     editor.reset();
     plugin.reset();
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUORVEL_COUNT_WITH_SANITIZER_HOOKS 1
@@ -324,3 +325,35 @@ TEST (AudioThreadAllocationAfterVoiceCountChange, NoneOnceTheNewCountHasSettled)
     }
 }
 
+
+TEST (AudioThreadAllocationWithEditor, NoneWhileAnEditorTicksOnTheMessageThread)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rig rig (2, 256);
+    rig.settle();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (rig.processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (rig.processor.openEditorCount.load(), 1);
+
+    // Blocks on a thread of their own, as a host's audio thread runs them, while the editor's
+    // timers poll the published values on this (the message) thread.
+    std::atomic<bool> done { false };
+    std::atomic<long> allocations { 0 };
+    std::thread audio ([&] {
+        for (int block = 0; block < 200; ++block)
+        {
+            allocations += rig.process (256);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        done = true;
+    });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    audio.join();
+
+    EXPECT_EQ (allocations.load(), 0);
+    editor.reset();
+    EXPECT_EQ (rig.processor.openEditorCount.load(), 0);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+// Shared by the host harnesses: a parent window as a host makes one, real pointer input
+// through the X server's XTEST extension, the settings file's home, and screenshots.
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace quorvel::test::x11
+{
+// A bare X server reports errors that a desktop would swallow; they must not end the test.
+inline int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+struct WindowInfo
+{
+    Window window = 0;
+    int count = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+};
+
+// The first child of a window, with its size and place on the screen.
+inline WindowInfo firstChild (Display* display, Window parent)
+{
+    XSync (display, False);
+
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    WindowInfo child;
+
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return child;
+
+    child.count = (int) count;
+    if (count > 0)
+    {
+        child.window = children[0];
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[0], &attributes) != 0)
+        {
+            child.width = attributes.width;
+            child.height = attributes.height;
+            child.viewable = attributes.map_state == IsViewable;
+        }
+
+        Window ignored = 0;
+        XTranslateCoordinates (display, children[0], DefaultRootWindow (display), 0, 0, &child.x, &child.y, &ignored);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return child;
+}
+
+// A left click at a point of the screen, as a user's mouse makes it.
+inline bool leftClickAt (Display* display, int screenX, int screenY)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+    XSync (display, False);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
+class ParentWindow
+{
+public:
+    ParentWindow (int width = 1600, int height = 1100)
+    {
+        XSetErrorHandler (ignoreXError);
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0x202020);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~ParentWindow()
+    {
+        if (display == nullptr)
+            return;
+
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// Points HOME at a fresh folder for the settings file, and restores it afterwards.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const char* home = std::getenv ("HOME"))
+            previousHome = home;
+        if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
+            previousConfig = config, hadConfig = true;
+
+        char pattern[] = "/tmp/quorvel-home-XXXXXX";
+        if (mkdtemp (pattern) != nullptr)
+            path = pattern;
+
+        setenv ("HOME", path.c_str(), 1);
+        unsetenv ("XDG_CONFIG_HOME");
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", previousHome.c_str(), 1);
+        if (hadConfig)
+            setenv ("XDG_CONFIG_HOME", previousConfig.c_str(), 1);
+
+        std::error_code ignored;
+        std::filesystem::remove_all (path, ignored);
+    }
+
+    std::string settingsFile() const { return path + "/.config/ZuvoAudio/quorvel.settings"; }
+
+    std::string path;
+
+private:
+    std::string previousHome, previousConfig;
+    bool hadConfig = false;
+};
+
+// A picture of the whole screen into the working folder (the build tree), for a person.
+inline void screenshot (const std::string& name)
+{
+    const auto command = "import -window root " + name + " >/dev/null 2>&1";
+    [[maybe_unused]] const auto result = std::system (command.c_str());
+}
+
+inline std::string readFile (const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen (path.c_str(), "rb"))
+    {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread (buffer, 1, sizeof (buffer), file)) > 0)
+            text.append (buffer, n);
+        std::fclose (file);
+    }
+    return text;
+}
+} // namespace quorvel::test::x11

@@ -1,0 +1,135 @@
+// The real editor inside a host's X11 window. These tests click with the X server's own
+// pointer, so they run alone (RUN_SERIAL): no other test's window may lie on top.
+
+#include "ClapTestHost.h"
+
+#include <gtest/gtest.h>
+
+// Last: Xlib defines names that other headers use.
+#include "tests/XTestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using namespace quorvel::test;
+
+namespace
+{
+// Runs the host's loop until the condition holds or two seconds pass.
+template <typename Condition>
+bool runUntil (ClapTestHost& host, const clap_plugin_t& plugin, Condition condition)
+{
+    for (int round = 0; round < 200; ++round)
+    {
+        if (condition())
+            return true;
+        host.runMainLoop (plugin, 1, 10);
+    }
+    return condition();
+}
+} // namespace
+
+TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHostWindow)
+{
+    x11::TemporaryHome home;
+    x11::ParentWindow parent;
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display; scripts/test.sh runs this under xvfb-run";
+
+    ClapModule module;
+    ClapTestHost host;
+    ClapInstance instance (module, host);
+    const auto& plugin = *instance;
+    const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->can_resize (&plugin));
+
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_EQ (width, 1000u);
+    EXPECT_EQ (height, 657u);
+
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.5));
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_NEAR ((double) width, 1500.0, 1.0);
+    EXPECT_NEAR ((double) height, 985.0, 1.0);
+
+    // A host scale that is no scale changes nothing.
+    EXPECT_FALSE (gui->set_scale (&plugin, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE (gui->set_scale (&plugin, -2.0));
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_NEAR ((double) width, 1500.0, 1.0);
+
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent.window;
+    ASSERT_TRUE (gui->set_parent (&plugin, &window));
+    ASSERT_TRUE (gui->show (&plugin));
+    host.runMainLoop (plugin, 30, 10);
+    x11::screenshot ("clap-editor-150.png");
+
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
+    host.runMainLoop (plugin, 30, 10);
+    auto child = x11::firstChild (parent.display, parent.window);
+    ASSERT_EQ (child.count, 1);
+    EXPECT_EQ (child.width, 1000);
+    EXPECT_EQ (child.height, 657);
+    x11::screenshot ("clap-editor-657.png");
+
+    EXPECT_TRUE (x11::readFile (home.settingsFile()).empty());
+
+    // The header of the LFO area lies at (6, 113, 988, 35) in the editor.
+    XRaiseWindow (parent.display, parent.window);
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 200, child.y + 130));
+
+    const auto grown = [&]
+    {
+        const auto& requests = host.resizeRequests;
+        return std::find (requests.begin(), requests.end(), std::make_pair (1000u, 739u)) != requests.end();
+    };
+    EXPECT_TRUE (runUntil (host, plugin, grown));
+    host.runMainLoop (plugin, 10, 10);
+
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_EQ (width, 1000u);
+    EXPECT_EQ (height, 739u);
+    EXPECT_EQ (x11::firstChild (parent.display, parent.window).height, 739);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"LfoEditorExpanded\" val=\"1\""), std::string::npos);
+    x11::screenshot ("clap-editor-739.png");
+
+    // The logo opens the About popup (100 smaller, centred): its colour list, then its scale
+    // list (seven options of 27 with gaps of 6), each take effect at once. Without the trademark line the lists start at y 67.
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 250, child.y + 30));
+    host.runMainLoop (plugin, 20, 10);
+    x11::screenshot ("clap-about-739.png");
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 675, child.y + 50 + 67 + 6 + 3 * 33 + 13));
+    host.runMainLoop (plugin, 10, 10);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"ThemeColour\" val=\"ff425c7f\""), std::string::npos);
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 325, child.y + 50 + 67 + 6 + 4 * 33 + 13));
+    const auto scaled = [&]
+    {
+        const auto& requests = host.resizeRequests;
+        return ! requests.empty() && requests.back().first == 1500u && requests.back().second >= 1108u && requests.back().second <= 1109u;
+    };
+    EXPECT_TRUE (runUntil (host, plugin, scaled));
+    host.runMainLoop (plugin, 20, 10);
+    EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"Scale\" val=\"1.5\""), std::string::npos);
+    x11::screenshot ("clap-about-150.png");
+
+    gui->destroy (&plugin);
+    host.runMainLoop (plugin, 5, 5);
+
+    // The next editor opens expanded, at the chosen scale.
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_EQ (width, 1500u);
+    EXPECT_NEAR ((double) height, 1108.5, 1.0);
+    gui->destroy (&plugin);
+
+    EXPECT_EQ (host.threadViolations.load(), 0);
+}

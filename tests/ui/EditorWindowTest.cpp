@@ -1,0 +1,236 @@
+#include "EditorTestSupport.h"
+#include "ui/controls/DropDownButton.h"
+#include "ui/editor/AboutPopup.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::test;
+using Box = juce::Rectangle<int>;
+
+namespace
+{
+// An editor in a host's window, as a user meets it.
+struct OpenEditor
+{
+    OpenEditor() : editor (openEditor (processor)), frame (*editor), window (frame) { pump (30); }
+
+    qvl::QuorvelEditor& main() { return *editor->getMainEditor(); }
+    juce::ValueTree ui() { return editor->getUiModel(); }
+
+    qvl::AboutPopup* about()
+    {
+        auto& client = main().getAboutPopup();
+        return client.exists() ? dynamic_cast<qvl::AboutPopup*> (editor->getContent (client.id)) : nullptr;
+    }
+
+    juce::Point<float> centreOf (const juce::Component& c) const { return c.getLocalBounds().getCentre().toFloat(); }
+
+    ScopedSettingsFile settings;
+    QuorvelAudioProcessor processor;
+    std::unique_ptr<QuorvelAudioProcessorEditor> editor;
+    HostFrame frame;
+    TestWindow window;
+};
+
+juce::Component* optionWithText (qvl::DropDownButton::Menu& menu, const juce::String& text, juce::ValueTree list)
+{
+    for (int i = 0; i < list.getNumChildren(); ++i)
+        if (list.getChild (i).getProperty ("ChoiceParameterModel_Choice_Text").toString() == text)
+            return menu.getButtons()[(size_t) i].get();
+    return nullptr;
+}
+} // namespace
+
+TEST (EditorWindow, HeaderClicksResizeTheEditorAndItsHost)
+{
+    OpenEditor open;
+    auto& lfoToggle = open.main().getLfoToggle();
+    auto& transformToggle = open.main().getTransformToggle();
+
+    // A right click changes nothing.
+    open.window.click (lfoToggle, { 200.0f, 17.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (open.editor->getHeight(), 657);
+
+    open.window.click (lfoToggle, { 200.0f, 17.0f });
+    EXPECT_EQ (open.editor->getHeight(), 739);
+    EXPECT_EQ (open.frame.getHeight(), 739);
+    EXPECT_EQ (open.settings.read ("LfoEditorExpanded"), "1");
+    EXPECT_EQ (transformToggle.getY(), 236);
+
+    open.window.click (transformToggle, { 200.0f, 17.0f });
+    EXPECT_EQ (open.editor->getHeight(), 920);
+    EXPECT_EQ (open.frame.getHeight(), 920);
+
+    open.window.click (lfoToggle, { 200.0f, 17.0f });
+    EXPECT_EQ (open.editor->getHeight(), 838);
+    EXPECT_EQ (open.main().getLayout().vectorSpaceEditors[0], Box (26, 201, 289, 175));
+    EXPECT_EQ (open.settings.read ("LfoEditorExpanded"), "0");
+    EXPECT_EQ (open.settings.read ("TransformEditorExpanded"), "1");
+}
+
+TEST (EditorWindow, TheLogoOpensOneAboutPopupCentredOnTheEditor)
+{
+    OpenEditor open;
+    auto& logo = open.main().getLogoButton();
+
+    open.window.click (logo, { 250.0f, 30.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (open.about(), nullptr);
+
+    open.window.click (logo, { 250.0f, 30.0f });
+    auto* about = open.about();
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (about->getBounds(), Box (50, 50, 900, 557));
+    const auto firstId = open.main().getAboutPopup().id;
+
+    // The main editor is covered: a second click lands on the cover, which closes the popup
+    // and opens no second one.
+    open.window.click (logo, { 250.0f, 30.0f });
+    EXPECT_TRUE (pumpUntil ([&] { return open.about() == nullptr && open.editor->getNumChildComponents() == 1; }));
+
+    open.window.click (logo, { 250.0f, 30.0f });
+    EXPECT_NE (open.about(), nullptr);
+    EXPECT_GT (open.main().getAboutPopup().id, firstId);
+}
+
+TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
+{
+    OpenEditor open;
+    open.window.click (open.main().getLogoButton(), { 250.0f, 30.0f });
+    auto* about = open.about();
+    ASSERT_NE (about, nullptr);
+
+    auto scaleList = open.ui().getChildWithName (qvl::ui::scale);
+    auto* option = optionWithText (about->scaleMenu, "150%", scaleList);
+    ASSERT_NE (option, nullptr);
+    open.window.click (*option, open.centreOf (*option));
+
+    EXPECT_FLOAT_EQ (open.editor->getTransform().mat00, 1.5f);
+    EXPECT_EQ (open.frame.getWidth(), 1500);
+    EXPECT_NEAR (open.frame.getHeight(), 985, 1);
+    EXPECT_EQ (open.settings.read ("Scale"), "1.5");
+    pump (50);
+    EXPECT_EQ (open.about(), about);
+    EXPECT_EQ (selectedTexts (scaleList), juce::StringArray ("150%"));
+
+    auto colourList = open.ui().getChildWithName (qvl::ui::themeColour);
+    auto* violet = optionWithText (about->themeColourMenu, "Violet", colourList);
+    ASSERT_NE (violet, nullptr);
+    open.window.click (*violet, open.centreOf (*violet));
+    EXPECT_EQ (open.ui().getProperty (qvl::ui::themeColour).toString(), "ff8e6b90");
+    EXPECT_EQ (open.about(), about);
+
+    open.window.saveScreenshot ("about-popup-150", 1.0f);
+}
+
+TEST (EditorWindow, AboutLayoutWithAndWithoutTheTrademarkLine)
+{
+    struct Case
+    {
+        int wrapperType;
+        int blockY, linkY;
+        bool trademark;
+    };
+
+    for (const auto& c : { Case { 0, 26, 485, false }, Case { 2, 8, 449, true } })
+    {
+        ScopedSettingsFile settings;
+        QuorvelAudioProcessor processor;
+        auto editor = openEditor (processor);
+        editor->getUiModel().setProperty (qvl::ui::wrapperType, c.wrapperType, nullptr);
+        editor->getUiModel().setProperty (qvl::ui::wrapperTypeDesc, c.wrapperType == 2 ? "VST3" : "Undefined", nullptr);
+
+        qvl::AboutPopup about (*editor);
+        about.setSize (900, 557);
+
+        EXPECT_EQ (about.trademarkLabel.isVisible(), c.trademark);
+        EXPECT_EQ (about.infoLabel.getBounds(), Box (6, 521, 888, 30));
+        if (c.trademark)
+            EXPECT_EQ (about.trademarkLabel.getBounds(), Box (6, 485, 888, 30));
+        EXPECT_EQ (about.link.getBounds(), Box (350, c.linkY, 200, 30));
+        const auto rowY = c.linkY - 86;
+        EXPECT_EQ (about.makerLogo.bounds, Box (350, rowY, 200, 80).toFloat());
+        EXPECT_EQ (about.leftSignature.bounds, Box (300, rowY + 30, 50, 20).toFloat());
+        EXPECT_EQ (about.rightSignature.bounds, Box (550, rowY + 30, 50, 20).toFloat());
+        EXPECT_EQ (about.productLogo.bounds, Box (6, rowY - 106, 888, 100).toFloat());
+        EXPECT_EQ (about.scaleMenu.getBounds(), Box (200, c.blockY, 150, 240));
+        EXPECT_EQ (about.picture.bounds, Box (350, c.blockY, 200, 240).toFloat());
+        EXPECT_EQ (about.themeColourMenu.getBounds(), Box (550, c.blockY, 150, 240));
+
+        // Five parts, the last the wrapper's name; the build identifier is seven hex digits.
+        juce::StringArray parts;
+        parts.addTokens (about.infoLabel.getText(), " / ", "");
+        const auto text = about.infoLabel.getText();
+        EXPECT_TRUE (text.startsWith ("1.0.0 / "));
+        EXPECT_TRUE (text.endsWith (c.wrapperType == 2 ? " / VST3" : " / Undefined"));
+        const auto build = text.upToLastOccurrenceOf (" / ", false, false).fromLastOccurrenceOf (" / ", false, false);
+        EXPECT_EQ (build.length(), 7);
+        EXPECT_TRUE (build.containsOnly ("0123456789abcdef"));
+        EXPECT_EQ (about.link.getURL().toString (false), "https://zuvoaudio.example");
+    }
+
+    EXPECT_EQ (qvl::AboutPopup::makeInfoLine ("1.0.0", "Linux", "", "abc1234", "VST3"), "1.0.0 / Linux /  / abc1234 / VST3");
+    EXPECT_EQ (qvl::AboutPopup::makeInfoLine ("", "", "", "", ""), " /  /  /  / ");
+}
+
+TEST (EditorWindow, TooltipLineShowsTheHoveredControlAndClearsFiveSecondsAfterLeaving)
+{
+    OpenEditor open;
+    auto& label = open.main().getTooltipLabel();
+    auto& bypass = open.main().bypassButton;
+    auto& voiceCount = open.main().voiceCountSlider;
+
+    open.window.move (bypass, { 10.0f, 10.0f });
+    EXPECT_EQ (label.getText(), "Bypass Entire Plugin");
+
+    // From one control straight to the next: no blank in between.
+    open.window.move (voiceCount, { 10.0f, 10.0f });
+    EXPECT_EQ (label.getText(), "Voice Count");
+
+    open.window.move (open.main().vectorSpaceVisualizers[1], { 50.0f, 50.0f });
+    EXPECT_EQ (label.getText(), "Vector Space 2 Visualizer");
+    open.window.move (open.main().initPreset, { 5.0f, 5.0f });
+    EXPECT_EQ (label.getText(), "Load init preset");
+
+    // The tooltip line itself has no text: the last one stays, then clears. Coming back
+    // within the five seconds cancels the clearing.
+    open.window.move (label, { 5.0f, 5.0f });
+    EXPECT_EQ (open.ui().getProperty (qvl::ui::tooltip).toString(), "");
+    pump (1000);
+    EXPECT_EQ (label.getText(), "Load init preset");
+    open.window.move (open.main().mix.slider, { 5.0f, 5.0f });
+    EXPECT_EQ (label.getText(), "Global Mix");
+    open.window.move (label, { 5.0f, 5.0f });
+    pump (4600);
+    EXPECT_EQ (label.getText(), "Global Mix");
+    EXPECT_TRUE (pumpUntil ([&] { return label.getText().isEmpty(); }, 1000));
+}
+
+TEST (EditorWindow, ScreenshotsAtEveryHeightAndScale)
+{
+    OpenEditor open;
+
+    struct Case
+    {
+        bool lfo, transform;
+        double scale;
+        const char* name;
+    };
+
+    for (const auto& c : { Case { false, false, 1.0, "editor-657-100" }, Case { true, false, 1.0, "editor-739-100" },
+                           Case { false, true, 1.0, "editor-838-100" }, Case { true, true, 1.0, "editor-920-100" },
+                           Case { false, false, 0.5, "editor-657-050" }, Case { true, true, 2.0, "editor-920-200" },
+                           Case { false, false, 1.5, "editor-657-150" } })
+    {
+        open.ui().setProperty (qvl::ui::lfoEditorExpanded, c.lfo, nullptr);
+        open.ui().setProperty (qvl::ui::transformEditorExpanded, c.transform, nullptr);
+        open.ui().setProperty (qvl::ui::scale, c.scale, nullptr);
+        pump (30);
+        EXPECT_NEAR (open.frame.getHeight(), open.editor->getHeight() * c.scale, 1.0);
+        open.window.saveScreenshot (c.name, 1.0f);
+    }
+
+    open.ui().setProperty (qvl::ui::scale, 1.0, nullptr);
+    open.window.click (open.main().getLogoButton(), { 250.0f, 30.0f });
+    pump (30);
+    open.window.saveScreenshot ("about-popup-100", 1.0f);
+}

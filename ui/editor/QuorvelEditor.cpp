@@ -1,0 +1,179 @@
+#include "ui/editor/QuorvelEditor.h"
+
+#include "QuorvelResources.h"
+#include "ui/editor/AboutPopup.h"
+#include "ui/editor/ComponentData.h"
+#include "ui/editor/ThemeColours.h"
+#include "ui/editor/models/UiIdentifiers.h"
+
+namespace qvl
+{
+namespace
+{
+// An accent the user cannot see through; anything else falls back to the default.
+juce::Colour accentFrom (const juce::var& themeColour)
+{
+    const auto accent = juce::Colour ((juce::uint32) themeColour.toString().getHexValue32());
+    return accent.getAlpha() == 0xFF ? accent : defaultThemeColour;
+}
+} // namespace
+
+QuorvelEditor::QuorvelEditor (IComponentData& componentData)
+    : data (componentData),
+      lfoToggle (componentData.getUiModel(), ui::lfoEditorExpanded, "Monophonic Modulators"),
+      transformToggle (componentData.getUiModel(), ui::transformEditorExpanded, "Transforms"),
+      tooltips (componentData),
+      tooltipComponent (componentData),
+      uiModelCallbacks (componentData.getUiModel())
+{
+    // The typeface lives in JUCE's default look-and-feel: its typeface cache asks that one.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
+        juce::Typeface::createSystemTypefaceFor (QuorvelResources::Inconsolata_otf, (size_t) QuorvelResources::Inconsolata_otfSize));
+
+    logoClickListener.onClick = [this] (const juce::ModifierKeys& modifiers) { openAboutPopup (modifiers); };
+
+    addAndMakeVisible (logoButton);
+    addAndMakeVisible (voiceCountSlider);
+    addAndMakeVisible (voiceCountLabel);
+    addAndMakeVisible (bypassButton);
+    for (auto& macro : macros)
+    {
+        addAndMakeVisible (macro.slider);
+        addAndMakeVisible (macro.label);
+    }
+    addAndMakeVisible (mix.slider);
+    addAndMakeVisible (mix.label);
+    addAndMakeVisible (lfoToggle);
+    for (auto& lfo : lfoEditors)
+        addAndMakeVisible (lfo);
+    addAndMakeVisible (transformToggle);
+    for (auto& editor : vectorSpaceEditors)
+        addAndMakeVisible (editor);
+    for (auto& visualizer : vectorSpaceVisualizers)
+        addAndMakeVisible (visualizer);
+    addAndMakeVisible (tooltipComponent.label);
+    for (auto* frame : { &previousPreset, &nextPreset, &presetName, &savePreset, &initPreset, &modulationOverlay })
+        addAndMakeVisible (frame);
+
+    applyThemeColour (effectAreaLookAndFeel, true, defaultThemeColour);
+    processorEditor.setLookAndFeel (&effectAreaLookAndFeel);
+    addAndMakeVisible (processorEditor);
+
+    uiModelCallbacks.addCallback (ui::lfoEditorExpanded, [this] (const juce::var&) { resized(); }, false);
+    uiModelCallbacks.addCallback (ui::transformEditorExpanded, [this] (const juce::var&) { resized(); }, false);
+    uiModelCallbacks.addCallback (ui::themeColour, [this] (const juce::var& value) { applyTheme (value); }, true);
+
+    tooltips.add (voiceCountSlider, "Voice Count");
+    tooltips.add (bypassButton, "Bypass Entire Plugin");
+    for (size_t i = 0; i < macros.size(); ++i)
+        tooltips.add (macros[i].slider, "Macro " + juce::String (i + 1));
+    tooltips.add (mix.slider, "Global Mix");
+    tooltips.add (transformToggle, "Expand Transform Editor");
+    tooltips.add (lfoToggle, "Expand Lfo Editor");
+    for (size_t i = 0; i < vectorSpaceVisualizers.size(); ++i)
+        tooltips.add (vectorSpaceVisualizers[i], "Vector Space " + juce::String (i + 1) + " Visualizer");
+    tooltips.add (initPreset, "Load init preset");
+    tooltips.add (savePreset, "Save current configuration as a preset");
+    tooltips.add (modulationOverlay, "View all assigned modulations");
+}
+
+QuorvelEditor::~QuorvelEditor()
+{
+    aboutPopup.destroy();
+    processorEditor.setLookAndFeel (nullptr);
+}
+
+void QuorvelEditor::applyTheme (const juce::var& themeColour)
+{
+    const auto accent = accentFrom (themeColour);
+    applyThemeColour (effectAreaLookAndFeel, true, accent);
+    applyThemeColour (getLookAndFeel(), false, accent);
+    repaint();
+}
+
+void QuorvelEditor::openAboutPopup (const juce::ModifierKeys& modifiers)
+{
+    if (aboutPopup.host == nullptr)
+        aboutPopup.host = exl::findPopupHost (this);
+
+    if (! modifiers.isLeftButtonDown() || aboutPopup.host == nullptr || aboutPopup.exists())
+        return;
+
+    aboutPopup.id = aboutPopup.host->createPopup();
+    aboutPopup.setRelativeComponent (*this, true);
+    aboutPopup.setAlignment (exl::PopupAlignment::Centred);
+    aboutPopup.setSize (juce::jmax (getWidth() - 100, 0), juce::jmax (getHeight() - 100, 0));
+    aboutPopup.setContentComponent (std::make_unique<AboutPopup> (data));
+    aboutPopup.setCloseCondition (exl::PopupCloseCondition::ClickOutside);
+    aboutPopup.show();
+}
+
+void QuorvelEditor::resized()
+{
+    layout = MainEditorLayout::compute (getWidth(), getHeight(), lfoToggle.isOn(), transformToggle.isOn());
+
+    logoButton.setBounds (layout.logo);
+    previousPreset.setBounds (layout.previousPreset);
+    presetName.setBounds (layout.presetName);
+    nextPreset.setBounds (layout.nextPreset);
+    initPreset.setBounds (layout.initPreset);
+    savePreset.setBounds (layout.savePreset);
+    modulationOverlay.setBounds (layout.modulationOverlay);
+    voiceCountLabel.setBounds (layout.voiceCountLabel);
+    voiceCountSlider.setBounds (layout.voiceCountSlider);
+    bypassButton.setBounds (layout.bypass);
+    mix.label.setBounds (layout.mixLabel);
+    mix.slider.setBounds (layout.mixSlider);
+
+    for (size_t i = 0; i < macros.size(); ++i)
+    {
+        macros[i].slider.setBounds (layout.macroSliders[i]);
+        macros[i].label.setBounds (layout.macroLabels[i]);
+    }
+
+    lfoToggle.setBounds (layout.lfoToggle);
+    for (size_t i = 0; i < lfoEditors.size(); ++i)
+        lfoEditors[i].setBounds (layout.lfoEditors[i]);
+
+    transformToggle.setBounds (layout.transformToggle);
+    for (size_t i = 0; i < vectorSpaceEditors.size(); ++i)
+        vectorSpaceEditors[i].setBounds (layout.vectorSpaceEditors[i]);
+
+    for (size_t i = 0; i < vectorSpaceVisualizers.size(); ++i)
+        vectorSpaceVisualizers[i].setBounds (layout.visualizerPairs[i]);
+
+    tooltipComponent.label.setBounds (layout.tooltip);
+    processorEditor.setBounds (layout.processorEditor);
+}
+
+void QuorvelEditor::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    // The grain is one random number per pixel: made once, again only when the editor outgrows it.
+    if (noiseImage.isNull() || noiseImage.getWidth() < w || noiseImage.getHeight() < h)
+    {
+        noiseImage = juce::Image (juce::Image::ARGB, juce::jmax (1, w), juce::jmax (1, h), false);
+        juce::Image::BitmapData pixels (noiseImage, juce::Image::BitmapData::writeOnly);
+        auto& random = juce::Random::getSystemRandom();
+
+        for (int x = 0; x < noiseImage.getWidth(); ++x)
+            for (int y = 0; y < noiseImage.getHeight(); ++y)
+                pixels.setPixelColour (x, y, juce::Colours::white.withAlpha ((juce::uint8) juce::roundToInt (random.nextFloat() * 255.0f)));
+    }
+
+    const auto top = processorEditor.getY();
+    const auto background = findComponentColour (*this, ThemeColourId::Background);
+    g.setGradientFill (juce::ColourGradient::vertical (background, 0.0f, background.darker (0.4f), (float) juce::jmax (top, 0)));
+    g.fillRect (0, juce::jmin (top, 0), w, juce::jmax (top, 0));
+
+    g.setTiledImageFill (noiseImage, 0, 0, 0.05f);
+    g.fillAll();
+
+    const auto band = juce::Rectangle<int> (w, 30).withCentre ({ processorEditor.getBounds().getCentreX(), top });
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha ((juce::uint8) 0), (float) (top - 15),
+                                                       juce::Colours::black.withAlpha ((juce::uint8) 0x40), (float) (top + 15)));
+    g.fillRect (band.withY (top - 15));
+}
+} // namespace qvl

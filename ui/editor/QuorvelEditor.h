@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ui/controls/LogoButton.h"
+#include "ui/controls/TogglePropertyButton.h"
+#include "ui/editor/MainEditorLayout.h"
+#include "ui/editor/Tooltips.h"
+#include "ui/toolkit/MouseHelpers.h"
+#include "ui/toolkit/PopupHost.h"
+#include "ui/toolkit/ValueTreeCallbacks.h"
+
+#include <array>
+
+namespace qvl
+{
+class IComponentData;
+
+// The one component filling the plug-in window: header, collapsible LFO and transform areas,
+// vector-space displays, tooltip line and the effect area along the bottom. The controls of
+// the header, the rows and the effect area take their places in the frames below; until
+// then each frame is an empty area that draws nothing.
+class QuorvelEditor : public juce::Component
+{
+public:
+    explicit QuorvelEditor (IComponentData& data);
+    ~QuorvelEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // An area a control will fill: it draws nothing and takes the mouse like a control.
+    class Frame : public juce::Component
+    {
+    public:
+        using juce::Component::Component;
+    };
+
+    struct LabelledFrame
+    {
+        Frame slider, label;
+    };
+
+    const MainEditorLayout& getLayout() const noexcept { return layout; }
+    LogoButton& getLogoButton() noexcept { return logoButton; }
+    TogglePropertyButton& getLfoToggle() noexcept { return lfoToggle; }
+    TogglePropertyButton& getTransformToggle() noexcept { return transformToggle; }
+    juce::Label& getTooltipLabel() noexcept { return tooltipComponent.label; }
+    juce::Component& getProcessorEditor() noexcept { return processorEditor; }
+    juce::LookAndFeel& getEffectAreaLookAndFeel() noexcept { return effectAreaLookAndFeel; }
+    exl::PopupClient& getAboutPopup() noexcept { return aboutPopup; }
+    const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
+
+    // The frames of the header, in the order they are stacked.
+    Frame previousPreset { "previousPreset" }, nextPreset { "nextPreset" }, presetName { "presetName" };
+    Frame savePreset { "savePreset" }, initPreset { "initPreset" }, modulationOverlay { "modulationOverlay" };
+    Frame voiceCountSlider { "voiceCountSlider" }, voiceCountLabel { "voiceCountLabel" }, bypassButton { "bypassButton" };
+    std::array<LabelledFrame, 4> macros;
+    LabelledFrame mix;
+    std::array<Frame, 6> lfoEditors;
+    std::array<Frame, 3> vectorSpaceEditors;
+    std::array<Frame, 3> vectorSpaceVisualizers;
+
+private:
+    void applyTheme (const juce::var& themeColour);
+    void openAboutPopup (const juce::ModifierKeys& modifiers);
+
+    IComponentData& data;
+    LogoButton logoButton;
+    exl::MouseClickListener logoClickListener { logoButton };
+    exl::PopupClient aboutPopup;
+    TogglePropertyButton lfoToggle;
+    TogglePropertyButton transformToggle;
+    Tooltips tooltips;
+    TooltipComponent tooltipComponent;
+    juce::LookAndFeel_V4 effectAreaLookAndFeel;
+    exl::ValueTreeCallbacks uiModelCallbacks;
+    juce::Image noiseImage;
+    Frame processorEditor { "processorEditor" };
+    MainEditorLayout layout;
+
+    JUCE_DECLARE_NON_COPYABLE (QuorvelEditor)
+};
+} // namespace qvl
