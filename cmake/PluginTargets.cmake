@@ -25,6 +25,14 @@ file(GLOB_RECURSE QUORVEL_SOURCES CONFIGURE_DEPENDS
 list(FILTER QUORVEL_SOURCES EXCLUDE REGEX "/presets/zdm/watch/")
 
 target_sources(Quorvel PRIVATE ${QUORVEL_SOURCES})
+
+# OFF leaves out the AVX2 / FMA copies of the hot loops that are otherwise chosen at load time,
+# so that a second build can show both copies computing the same output.
+option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)
+if(NOT QUORVEL_CPU_CLONES)
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/kit/FilterKit.cpp" "${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp"
+        PROPERTIES COMPILE_DEFINITIONS EXL_NO_CPU_CLONES=1)
+endif()
 target_include_directories(Quorvel PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(Quorvel PUBLIC

@@ -27,7 +27,7 @@ namespace
 {
 // On x86-64 Linux a second copy is built for processors with fused multiply-add and chosen
 // when the library loads; std::fma is then one instruction instead of a library call.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
     #define EXL_FMA_CLONES __attribute__ ((target_clones ("fma", "default")))
 #else
     #define EXL_FMA_CLONES

@@ -428,7 +428,7 @@ int remainingGlide (const FilterStage& stage) noexcept
 // Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
 // AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
 // four lanes at a time instead of two.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
     #define EXL_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
     #define EXL_LANE_CLONES
