@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace exl::dsp
@@ -419,12 +420,6 @@ bool isFiniteValue (double x) noexcept
     return std::abs (x) <= std::numeric_limits<double>::max();
 }
 
-int remainingGlide (const FilterStage& stage) noexcept
-{
-    return std::max ({ stage.g.getCountdown(), stage.r.getCountdown(), stage.highPassMix.getCountdown(),
-                       stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
-}
-
 // Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
 // AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
 // four lanes at a time instead of two.
@@ -434,154 +429,300 @@ int remainingGlide (const FilterStage& stage) noexcept
     #define EXL_LANE_CLONES
 #endif
 
+#if defined(__GNUC__)
+    #define EXL_INLINE_BODY inline __attribute__ ((always_inline))
+#else
+    #define EXL_INLINE_BODY inline
+#endif
+
 constexpr int maxLanes = 16;
+constexpr int maxLockstepSections = 4;
+constexpr int numCoefficients = 5;
 using LaneFrame = double[maxLanes];
 
-struct SettledLaneCoefficients
+enum
 {
-    const double* g;
-    const double* twoG;
-    const double* feedback;
-    const double* denominator;
-    const double* highPassMix;
-    const double* bandPassMix;
-    const double* lowPassMix;
+    gIndex,
+    rIndex,
+    highPassIndex,
+    bandPassIndex,
+    lowPassIndex
 };
 
-// FilterStage::processSample with settled coefficients (precomputed term for term), per lane.
-EXL_LANE_CLONES void runSettledLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
-                                      double* __restrict state2, const SettledLaneCoefficients& c) noexcept
+// One section's five glides on every lane, as CoefficientRamp keeps them, and how many more
+// steps add to `current` in the present run before the value lands on the target.
+struct LaneGlides
 {
-    const double* __restrict g = c.g;
-    const double* __restrict twoG = c.twoG;
-    const double* __restrict feedback = c.feedback;
-    const double* __restrict denominator = c.denominator;
-    const double* __restrict hpMix = c.highPassMix;
-    const double* __restrict bpMix = c.bandPassMix;
-    const double* __restrict lpMix = c.lowPassMix;
+    alignas (32) double current[numCoefficients][maxLanes];
+    alignas (32) double step[numCoefficients][maxLanes];
+    alignas (32) double target[numCoefficients][maxLanes];
+    alignas (32) double accumulating[numCoefficients][maxLanes];
+};
 
-    for (int i = start; i < end; ++i)
+// One section's coefficients once its glides have ended, with the terms of
+// FilterStage::processSample that depend on them alone computed once.
+struct SettledLanes
+{
+    alignas (32) double g[maxLanes];
+    alignas (32) double twoG[maxLanes];
+    alignas (32) double feedback[maxLanes];
+    alignas (32) double denominator[maxLanes];
+    alignas (32) double highPassMix[maxLanes];
+    alignas (32) double bandPassMix[maxLanes];
+    alignas (32) double lowPassMix[maxLanes];
+};
+
+struct LaneStates
+{
+    alignas (32) double s1[maxLockstepSections][maxLanes];
+    alignas (32) double s2[maxLockstepSections][maxLanes];
+};
+
+// FilterStage::processSample on L lanes, term for term.
+template <int L>
+EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restrict state1, double* __restrict state2,
+                                      const double* __restrict g, const double* __restrict twoG, const double* __restrict feedback,
+                                      const double* __restrict denominator, const double* __restrict hpMix,
+                                      const double* __restrict bpMix, const double* __restrict lpMix) noexcept
+{
+    for (int v = 0; v < L; ++v)
     {
+        const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
+        const auto bp = g[v] * hp + state1[v];
+        const auto lp = g[v] * bp + state2[v];
+        const auto next1 = state1[v] + twoG[v] * hp;
+        const auto next2 = state2[v] + twoG[v] * bp;
+        const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+        const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+        state1[v] = finite ? next1 : 0.0;
+        state2[v] = finite ? next2 : 0.0;
+        frame[v] = finite ? out : 0.0;
+    }
+}
+
+// Samples from..to of a run that began at runStart, every section in turn on each sample, with
+// the glides stepped in the same loop: CoefficientRamp::getNextValue per lane (the value keeps
+// adding its step, the same additions in the same order, and is used while the lane is
+// accumulating, then the target). With `shared` every section runs on the first one's glides.
+// With `record`, each section's input and output of the last sample are kept.
+template <int L, bool record>
+EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
+                                     LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        const auto position = (double) (i - runStart);
         double* __restrict frame = x[i];
+        constexpr auto lanes = (size_t) L;
+        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes], hpMix[lanes], bpMix[lanes], lpMix[lanes];
 
-        for (int v = 0; v < numLanes; ++v)
+        for (int k = 0; k < numSections; ++k)
         {
-            const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
-            const auto bp = g[v] * hp + state1[v];
-            const auto lp = g[v] * bp + state2[v];
-            const auto next1 = state1[v] + twoG[v] * hp;
-            const auto next2 = state2[v] + twoG[v] * bp;
-            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-            state1[v] = finite ? next1 : 0.0;
-            state2[v] = finite ? next2 : 0.0;
-            frame[v] = finite ? out : 0.0;
+            if (k == 0 || ! shared)
+            {
+                auto& glide = glides[k];
+                alignas (32) double r[lanes];
+                double* const values[numCoefficients] = { g, r, hpMix, bpMix, lpMix };
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    double* __restrict current = glide.current[c];
+                    const double* __restrict step = glide.step[c];
+                    const double* __restrict target = glide.target[c];
+                    const double* __restrict accumulating = glide.accumulating[c];
+                    double* __restrict value = values[c];
+
+                    for (int v = 0; v < L; ++v)
+                    {
+                        const auto next = current[v] + step[v];
+                        current[v] = next;
+                        value[v] = position < accumulating[v] ? next : target[v];
+                    }
+                }
+
+                for (int v = 0; v < L; ++v)
+                {
+                    const auto gv = g[v];
+                    const auto rv = r[v];
+                    twoG[v] = 2.0 * gv;
+                    feedback[v] = 2.0 * rv + gv;
+                    denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+                }
+            }
+
+            if (record)
+                std::copy_n (frame, L, inputs[k]);
+
+            runSectionLanes<L> (frame, states.s1[k], states.s2[k], g, twoG, feedback, denominator, hpMix, bpMix, lpMix);
+
+            if (record)
+                std::copy_n (frame, L, outputs[k]);
         }
     }
 }
 
-// CoefficientRamp::getNextValue on every lane: the value keeps adding its step (the same
-// additions in the same order) and is used while the lane is `accumulating`, then the target.
-EXL_LANE_CLONES void stepGlides (LaneFrame* out, int start, int end, int numLanes, double* __restrict current,
-                                 const double* __restrict step, const double* __restrict target,
-                                 const double* __restrict accumulating) noexcept
+template <int L>
+EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides,
+                                 LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
+{
+    if (inputs == nullptr)
+    {
+        glideLanesBody<L, false> (x, start, start, end, numSections, shared, glides, states, inputs, outputs);
+        return;
+    }
+
+    glideLanesBody<L, false> (x, start, start, end - 1, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, true> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
+}
+
+// One section over samples start..end with settled coefficients.
+template <int L>
+EXL_INLINE_BODY void settleLanes (LaneFrame* x, int start, int end, double* state1, double* state2, const SettledLanes& c) noexcept
 {
     for (int i = start; i < end; ++i)
-    {
-        double* __restrict values = out[i];
-        const auto position = (double) (i - start);
-
-        for (int v = 0; v < numLanes; ++v)
-        {
-            const auto next = current[v] + step[v];
-            current[v] = next;
-            values[v] = position < accumulating[v] ? next : target[v];
-        }
-    }
+        runSectionLanes<L> (x[i], state1, state2, c.g, c.twoG, c.feedback, c.denominator, c.highPassMix, c.bandPassMix, c.lowPassMix);
 }
 
-// FilterStage::processSample, term for term, per lane, with per-sample coefficients.
-EXL_LANE_CLONES void runGlidingLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
-                                      double* __restrict state2, const LaneFrame* gs, const LaneFrame* rs,
-                                      const LaneFrame* highPassMixes, const LaneFrame* bandPassMixes,
-                                      const LaneFrame* lowPassMixes) noexcept
+using GlideKernel = void (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
+using SettledKernel = void (*) (LaneFrame*, int, int, double*, double*, const SettledLanes&) noexcept;
+
+// The lane count is known at compile time in every copy, so the lane loops are whole vectors
+// without remainder handling.
+#define EXL_LANE_KERNELS(L)                                                                                                    \
+    EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides, \
+                                        LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept                  \
+    {                                                                                                                          \
+        glideLanes<L> (x, start, end, numSections, shared, glides, states, inputs, outputs);                                   \
+    }                                                                                                                          \
+    EXL_LANE_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
+                                         const SettledLanes& c) noexcept                                                       \
+    {                                                                                                                          \
+        settleLanes<L> (x, start, end, state1, state2, c);                                                                     \
+    }
+
+EXL_LANE_KERNELS (2)
+EXL_LANE_KERNELS (4)
+EXL_LANE_KERNELS (8)
+EXL_LANE_KERNELS (12)
+EXL_LANE_KERNELS (16)
+#undef EXL_LANE_KERNELS
+
+struct LaneKernels
 {
-    for (int i = start; i < end; ++i)
-    {
-        double* __restrict frame = x[i];
-        const double* __restrict g = gs[i];
-        const double* __restrict r = rs[i];
-        const double* __restrict hpMix = highPassMixes[i];
-        const double* __restrict bpMix = bandPassMixes[i];
-        const double* __restrict lpMix = lowPassMixes[i];
+    int lanes;
+    GlideKernel glide;
+    SettledKernel settle;
+};
 
-        for (int v = 0; v < numLanes; ++v)
-        {
-            const auto gv = g[v];
-            const auto rv = r[v];
-            const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
-            const auto bp = gv * hp + state1[v];
-            const auto lp = gv * bp + state2[v];
-            const auto next1 = state1[v] + 2.0 * gv * hp;
-            const auto next2 = state2[v] + 2.0 * gv * bp;
-            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-            state1[v] = finite ? next1 : 0.0;
-            state2[v] = finite ? next2 : 0.0;
-            frame[v] = finite ? out : 0.0;
-        }
-    }
+// Voices rounded up to a lane count with kernels of its own; lanes beyond the voices run on
+// silence with zero coefficients and are never read.
+LaneKernels kernelsFor (int numVoices) noexcept
+{
+    if (numVoices <= 2)
+        return { 2, glideLanes2, settleLanes2 };
+    if (numVoices <= 4)
+        return { 4, glideLanes4, settleLanes4 };
+    if (numVoices <= 8)
+        return { 8, glideLanes8, settleLanes8 };
+    if (numVoices <= 12)
+        return { 12, glideLanes12, settleLanes12 };
+    return { 16, glideLanes16, settleLanes16 };
 }
 
-// The sections of up to 16 voices, one section position at a time over a tile of samples held
-// voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
+CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
+{
+    CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+    return *ramps[c];
+}
+
+bool sameBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+bool sameGlide (const CoefficientRamp& a, const CoefficientRamp& b) noexcept
+{
+    return sameBits (a.getCurrentValue(), b.getCurrentValue()) && sameBits (a.getTargetValue(), b.getTargetValue())
+        && sameBits (a.getStep(), b.getStep()) && a.getCountdown() == b.getCountdown();
+}
+
+// The sections of up to 16 voices over a tile of samples held voice-interleaved: while the
+// coefficients glide, each sample runs through every section in turn with the glides stepped
+// in the same loop; once they have settled, each section runs over the rest of the tile.
 class LockstepCascades
 {
 public:
-    static constexpr int lanes = maxLanes;
-    static constexpr int maxSections = 4;
+    static constexpr int maxSections = maxLockstepSections;
     static constexpr int tileLength = 32;
 
     LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
-        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn),
-          activeLanes (std::min (lanes, (numVoicesIn + 1) & ~1))
+        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn), kernels (kernelsFor (numVoicesIn))
     {
+        // The stages of one voice often hold identical glides (an allpass copies its first stage
+        // into every new one and loads them all alike): then one set of glides serves them all,
+        // which gives the same values as stepping each.
+        shared = true;
+        for (int k = 1; k < numSections && shared; ++k)
+            for (int v = 0; v < numVoices && shared; ++v)
+                for (int c = 0; c < numCoefficients && shared; ++c)
+                    shared = sameGlide (rampOf (stage (v, k), c), rampOf (stage (v, 0), c));
+
         for (int k = 0; k < numSections; ++k)
         {
-            glideSamples[k] = 0;
+            auto& glide = glides[k];
+            auto& settled = settledLanes[k];
 
-            for (int v = 0; v < lanes; ++v)
+            for (int v = 0; v < maxLanes; ++v)
             {
-                if (v < numVoices)
+                for (int c = 0; c < numCoefficients; ++c)
                 {
-                    const auto& stage = (*cascades[v])[(size_t) k];
-                    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-
-                    for (int c = 0; c < numCoefficients; ++c)
-                        target[c][k][v] = ramps[c]->getTargetValue();
-
-                    glideSamples[k] = std::max (glideSamples[k], remainingGlide (stage));
-                    s1[k][v] = stage.s1;
-                    s2[k][v] = stage.s2;
+                    glide.current[c][v] = glide.step[c][v] = glide.target[c][v] = glide.accumulating[c][v] = 0.0;
+                    countdowns[k][c][v] = 0;
                 }
-                else
+
+                states.s1[k][v] = states.s2[k][v] = 0.0;
+            }
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& s = stage (v, k);
+
+                for (int c = 0; c < numCoefficients; ++c)
                 {
-                    for (int c = 0; c < numCoefficients; ++c)
-                        target[c][k][v] = 0.0;
-
-                    s1[k][v] = s2[k][v] = 0.0;
+                    const auto& ramp = rampOf (s, c);
+                    glide.current[c][v] = ramp.getCurrentValue();
+                    glide.step[c][v] = ramp.getStep();
+                    glide.target[c][v] = ramp.getTargetValue();
+                    countdowns[k][c][v] = ramp.getCountdown();
+                    glideSamples = std::max (glideSamples, countdowns[k][c][v]);
                 }
+
+                states.s1[k][v] = s.s1;
+                states.s2[k][v] = s.s2;
+            }
+
+            for (int v = 0; v < maxLanes; ++v)
+            {
+                const auto gv = glide.target[gIndex][v];
+                const auto rv = glide.target[rIndex][v];
+                settled.g[v] = gv;
+                settled.twoG[v] = 2.0 * gv;
+                settled.feedback[v] = 2.0 * rv + gv;
+                settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+                settled.highPassMix[v] = glide.target[highPassIndex][v];
+                settled.bandPassMix[v] = glide.target[bandPassIndex][v];
+                settled.lowPassMix[v] = glide.target[lowPassIndex][v];
             }
         }
+
+        // Lanes of unused voices run on silence.
+        for (auto& frame : x)
+            for (int v = numVoices; v < maxLanes; ++v)
+                frame[v] = 0.0;
     }
 
     void process (float* const* samples, int numSamples) noexcept
     {
-        // The one spare lane that rounds the voices up to pairs runs on silence.
-        for (auto& frame : x)
-            for (int v = numVoices; v < activeLanes; ++v)
-                frame[v] = 0.0;
-
         for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
         {
             const auto n = std::min (tileLength, numSamples - t0);
@@ -591,24 +732,46 @@ public:
                 for (int i = 0; i < n; ++i)
                     x[i][v] = (double) samples[v][t0 + i];
 
-            for (int k = 0; k < numSections; ++k)
+            // Glides end within this tile or later: every section steps them sample by sample
+            // up to the last one's end (a section that has settled meanwhile uses its targets,
+            // the same values), then the settled sections run on.
+            const auto gliding = std::min (glideSamples, n);
+
+            if (gliding > 0)
             {
-                if (lastTile)
-                    for (int v = 0; v < numVoices; ++v)
-                        (*cascades[v])[(size_t) k].input = x[n - 1][v];
+                startRun (gliding);
+                const auto recordLast = lastTile && gliding == n;
+                kernels.glide (x, 0, gliding, numSections, shared, glides, states, recordLast ? inputs : nullptr,
+                               recordLast ? outputs : nullptr);
+                glideSamples -= gliding;
 
-                // Glides end within this tile or later: step them sample by sample up to
-                // their end, then run the settled coefficients.
-                const auto gliding = std::min (glideSamples[k], n);
-                if (gliding > 0)
-                    runGlidingSection (k, 0, gliding);
-                glideSamples[k] -= gliding;
-                if (gliding < n)
-                    runSettledSection (k, gliding, n);
+                if (recordLast)
+                {
+                    for (int k = 0; k < numSections; ++k)
+                    {
+                        for (int v = 0; v < numVoices; ++v)
+                        {
+                            stage (v, k).input = inputs[k][v];
+                            stage (v, k).output = outputs[k][v];
+                        }
+                    }
+                }
+            }
 
-                if (lastTile)
-                    for (int v = 0; v < numVoices; ++v)
-                        (*cascades[v])[(size_t) k].output = x[n - 1][v];
+            if (gliding < n)
+            {
+                for (int k = 0; k < numSections; ++k)
+                {
+                    if (lastTile)
+                        for (int v = 0; v < numVoices; ++v)
+                            stage (v, k).input = x[n - 1][v];
+
+                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], settledLanes[k]);
+
+                    if (lastTile)
+                        for (int v = 0; v < numVoices; ++v)
+                            stage (v, k).output = x[n - 1][v];
+                }
             }
 
             for (int v = 0; v < numVoices; ++v)
@@ -618,111 +781,63 @@ public:
 
         for (int k = 0; k < numSections; ++k)
         {
+            // Shared glides were stepped once, on the first section.
+            const auto& glide = glides[shared ? 0 : k];
+
             for (int v = 0; v < numVoices; ++v)
             {
-                auto& stage = (*cascades[v])[(size_t) k];
-                stage.s1 = s1[k][v];
-                stage.s2 = s2[k][v];
+                auto& s = stage (v, k);
+                s.s1 = states.s1[k][v];
+                s.s2 = states.s2[k][v];
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    auto& ramp = rampOf (s, c);
+                    if (ramp.getCountdown() <= 0)
+                        continue;
+
+                    const auto left = countdowns[shared ? 0 : k][c][v];
+                    ramp.setGlideState (left > 0 ? glide.current[c][v] : glide.target[c][v], left);
+                }
             }
         }
     }
 
 private:
-    enum
-    {
-        gIndex,
-        rIndex,
-        highPassIndex,
-        bandPassIndex,
-        lowPassIndex,
-        numCoefficients
-    };
+    FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
 
-    // The glides step voice by voice through the tile (each a short independent chain), then
-    // the section runs on all lanes at once.
-    void runGlidingSection (int k, int start, int end) noexcept
+    // getNextValue adds the step while more than one step is left, then lands on the target
+    // and stays there.
+    void startRun (int length) noexcept
     {
-        const auto length = end - start;
-
-        for (int c = 0; c < numCoefficients; ++c)
+        for (int k = 0; k < (shared ? 1 : numSections); ++k)
         {
-            alignas (32) double current[lanes], step[lanes], targets[lanes], accumulating[lanes];
-            int countdowns[lanes];
-
-            for (int v = 0; v < activeLanes; ++v)
+            for (int c = 0; c < numCoefficients; ++c)
             {
-                if (v < numVoices)
+                for (int v = 0; v < kernels.lanes; ++v)
                 {
-                    const auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
-                    current[v] = ramp.getCurrentValue();
-                    step[v] = ramp.getStep();
-                    targets[v] = ramp.getTargetValue();
-                    countdowns[v] = ramp.getCountdown();
-                    // getNextValue adds the step while more than one step is left, then lands on
-                    // the target and stays there.
-                    accumulating[v] = countdowns[v] > 0 ? (double) std::min (countdowns[v] - 1, length) : 0.0;
-                }
-                else
-                {
-                    current[v] = step[v] = targets[v] = accumulating[v] = 0.0;
-                    countdowns[v] = 0;
+                    auto& countdown = countdowns[k][c][v];
+                    glides[k].accumulating[c][v] = countdown > 0 ? (double) std::min (countdown - 1, length) : 0.0;
+                    countdown = std::max (countdown - length, 0);
                 }
             }
-
-            stepGlides (glide[c], start, end, activeLanes, current, step, targets, accumulating);
-
-            for (int v = 0; v < numVoices; ++v)
-            {
-                if (countdowns[v] <= 0)
-                    continue;
-
-                auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
-                const auto left = countdowns[v] - length;
-                ramp.setGlideState (left > 0 ? current[v] : targets[v], std::max (left, 0));
-            }
         }
-
-        runGlidingLanes (x, start, end, activeLanes, s1[k], s2[k], glide[gIndex], glide[rIndex], glide[highPassIndex],
-                         glide[bandPassIndex], glide[lowPassIndex]);
-    }
-
-    // The same once every glide has ended: each coefficient is its target.
-    void runSettledSection (int k, int start, int end) noexcept
-    {
-        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
-
-        for (int v = 0; v < activeLanes; ++v)
-        {
-            const auto gv = target[gIndex][k][v];
-            const auto rv = target[rIndex][k][v];
-            g[v] = gv;
-            twoG[v] = 2.0 * gv;
-            feedback[v] = 2.0 * rv + gv;
-            denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
-        }
-
-        runSettledLanes (x, start, end, activeLanes, s1[k], s2[k],
-                         { g, twoG, feedback, denominator, target[highPassIndex][k], target[bandPassIndex][k], target[lowPassIndex][k] });
-    }
-
-    static CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
-    {
-        CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-        return *ramps[c];
     }
 
     std::vector<FilterStage>* const* cascades;
     int numVoices;
     int numSections;
-    // Voices rounded up to whole vector pairs; lanes beyond stay silent and are never read.
-    int activeLanes;
-    int glideSamples[maxSections] {};
+    LaneKernels kernels;
+    bool shared = true;
+    int glideSamples = 0;
+    int countdowns[maxSections][numCoefficients][maxLanes];
 
-    alignas (32) double target[numCoefficients][maxSections][lanes];
-    alignas (32) double glide[numCoefficients][tileLength][lanes];
-    alignas (32) double s1[maxSections][lanes];
-    alignas (32) double s2[maxSections][lanes];
-    alignas (32) double x[tileLength][lanes];
+    LaneGlides glides[maxSections];
+    SettledLanes settledLanes[maxSections];
+    LaneStates states;
+    alignas (32) LaneFrame inputs[maxSections];
+    alignas (32) LaneFrame outputs[maxSections];
+    alignas (32) LaneFrame x[tileLength];
 };
 } // namespace
 
@@ -732,7 +847,7 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
         return;
 
     const auto numSections = cascades[0]->size();
-    auto lockstep = numVoices <= LockstepCascades::lanes && numSections <= (size_t) LockstepCascades::maxSections;
+    auto lockstep = numVoices <= maxLanes && numSections <= (size_t) LockstepCascades::maxSections;
 
     for (int v = 1; v < numVoices && lockstep; ++v)
         lockstep = cascades[v]->size() == numSections;

@@ -5,6 +5,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace qvl::effecttest;
 using exl::dsp::ButterFilter;
@@ -428,4 +431,119 @@ TEST (FilterKit, NewProcessorIsAFortyEightKilohertzLowPassOfOneSection)
     EXPECT_EQ (filter.getOrder(), 1);
     EXPECT_EQ (filter.getType(), 0);
     EXPECT_GE (filter.getStages().capacity(), 2u);
+}
+
+namespace
+{
+// A biquad of the kind the effects load: an allpass at f (every mix non-zero).
+exl::dsp::Biquad allpassAt (double frequency)
+{
+    const auto k = std::tan (pi * frequency / 48000.0);
+    const auto a = k / q;
+    const auto a0 = 1.0 + a + k * k;
+    const auto c1 = (1.0 - a + k * k) / a0;
+    const auto c2 = (2.0 * k * k - 2.0) / a0;
+    return { c1, c2, 1.0, 1.0, c2, c1 };
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+void expectSameStage (const FilterStage& a, const FilterStage& b, const std::string& where)
+{
+    EXPECT_TRUE (sameBits (a.s1, b.s1) && sameBits (a.s2, b.s2)) << where;
+    EXPECT_TRUE (sameBits (a.input, b.input) && sameBits (a.output, b.output)) << where;
+
+    const exl::dsp::CoefficientRamp* rampsA[] = { &a.g, &a.r, &a.highPassMix, &a.bandPassMix, &a.lowPassMix };
+    const exl::dsp::CoefficientRamp* rampsB[] = { &b.g, &b.r, &b.highPassMix, &b.bandPassMix, &b.lowPassMix };
+    for (int c = 0; c < 5; ++c)
+    {
+        EXPECT_TRUE (sameBits (rampsA[c]->getCurrentValue(), rampsB[c]->getCurrentValue())) << where << " ramp " << c;
+        EXPECT_EQ (rampsA[c]->getCountdown(), rampsB[c]->getCountdown()) << where << " ramp " << c;
+    }
+}
+} // namespace
+
+// The voices side by side give what each voice's cascade gives alone, bit for bit: outputs,
+// states and glides, for identical stages (whose glides are stepped once) and different ones,
+// any voice count, glides that end at different samples, and a non-finite input.
+TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
+{
+    struct Setup
+    {
+        int voices, sections;
+        bool identicalStages;
+    };
+
+    for (const auto setup : { Setup { 1, 1, true }, Setup { 3, 2, true }, Setup { 4, 4, true }, Setup { 5, 3, false },
+                              Setup { 9, 2, false }, Setup { 16, 4, true }, Setup { 16, 2, false }, Setup { 12, 4, false } })
+    {
+        std::vector<std::vector<FilterStage>> lockstep ((size_t) setup.voices);
+        for (int v = 0; v < setup.voices; ++v)
+        {
+            for (int k = 0; k < setup.sections; ++k)
+            {
+                auto& stage = lockstep[(size_t) v].emplace_back();
+                stage.setRampLength (240);
+                stage.setCoefficients (allpassAt (300.0 + 150.0 * v + (setup.identicalStages ? 0.0 : 700.0 * k)));
+            }
+        }
+        auto alone = lockstep;
+
+        std::vector<std::vector<float>> signal ((size_t) setup.voices);
+        int sample = 0;
+        const auto design = [&] (int step) {
+            // Some voices retarget at each step, so their glides end at different samples.
+            for (int v = 0; v < setup.voices; ++v)
+                if ((v + step) % 3 != 0)
+                    for (int k = 0; k < setup.sections; ++k)
+                        for (auto* cascades : { &lockstep, &alone })
+                            (*cascades)[(size_t) v][(size_t) k].setCoefficients (
+                                allpassAt (2000.0 + 400.0 * step + 90.0 * v + (setup.identicalStages ? 0.0 : 500.0 * k)));
+        };
+
+        int step = 0;
+        for (const auto length : { 50, 1, 31, 33, 100, 64, 300, 7, 240 })
+        {
+            design (step++);
+            std::vector<std::vector<float>*> pointers;
+            std::vector<float*> samples;
+            std::vector<std::vector<FilterStage>*> cascades;
+
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                auto& s = signal[(size_t) v];
+                s.resize ((size_t) length);
+                for (int i = 0; i < length; ++i)
+                    s[(size_t) i] = 0.5f * std::sin (0.01f * (float) (sample + i) * (float) (v + 1)) + (v == 2 && step == 4 && i == 3 ? NAN : 0.0f);
+                samples.push_back (s.data());
+                cascades.push_back (&lockstep[(size_t) v]);
+            }
+
+            const auto expected = [&] {
+                std::vector<std::vector<float>> out (signal);
+                for (int v = 0; v < setup.voices; ++v)
+                    for (auto& x : out[(size_t) v])
+                        x = exl::dsp::processCascade (alone[(size_t) v], x);
+                return out;
+            }();
+
+            exl::dsp::processCascades (cascades.data(), samples.data(), setup.voices, length);
+            sample += length;
+
+            const auto where = std::to_string (setup.voices) + " voices, " + std::to_string (setup.sections) + " sections, step "
+                             + std::to_string (step);
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (std::memcmp (&signal[(size_t) v][(size_t) i], &expected[(size_t) v][(size_t) i], sizeof (float)), 0)
+                        << where << ", voice " << v << ", sample " << i;
+                for (int k = 0; k < setup.sections; ++k)
+                    expectSameStage (lockstep[(size_t) v][(size_t) k], alone[(size_t) v][(size_t) k],
+                                     where + ", voice " + std::to_string (v) + ", section " + std::to_string (k));
+            }
+        }
+    }
 }
