@@ -453,6 +453,17 @@ void registerEffectBenchmarks()
         });
     }
 
+    // The cutoff moves every block, as LFO 1 moves it in the starter preset: the glides never end.
+    RegisterBenchmark ("ours/allpass/4_stage_gliding", [] (benchmark::State& state) {
+        runEffect<AllpassProcessor> (
+            state,
+            [] (Directors& d) {
+                d.set (slotId ("Allpass", "Cutoff"), cutoffValue);
+                d.set (slotId ("Allpass", "Order"), 3.0f);
+            },
+            1, [] (Directors& d, int block) { d.set (slotId ("Allpass", "Cutoff"), (block & 1) != 0 ? 0.45f : 0.55f); });
+    });
+
     for (int type = 0; type < 4; ++type)
     {
         for (int sections = 1; sections <= 2; ++sections)

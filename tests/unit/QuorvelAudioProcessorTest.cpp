@@ -388,3 +388,51 @@ TEST (QuorvelAudioProcessor, AutomatingAMacroMovesThePublishedVoices)
     EXPECT_NE (publishedRow(), low);
     --processor.openEditorCount;
 }
+
+TEST (QuorvelAudioProcessor, ChannelsThatALaterPrepareBringsSoundAsInAProcessorPreparedForThemAtOnce)
+{
+    // Every parameter at its default (nothing moves over time), with a delay and a diffuser,
+    // whose objects hold delay lines.
+    const auto makeProcessor = [] {
+        auto processor = std::make_unique<QuorvelAudioProcessor>();
+        for (const auto& identifier : processor->getParameterIds())
+            if (auto* parameter = processor->getParameter (identifier))
+                parameter->setValue (parameter->getDefaultValue());
+        setValue (*processor, "ProcessorType2", 4.0f / 6.0f);
+        return processor;
+    };
+
+    auto grown = makeProcessor();
+    grown->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> stereo (2, 256);
+    fillSine (stereo, 0.3f, 0.01f);
+    processBlocks (*grown, stereo, 4);
+    grown->setPlayConfigDetails (11, 11, 48000.0, 256);
+    grown->prepareToPlay (48000.0, 256);
+
+    auto direct = makeProcessor();
+    direct->setPlayConfigDetails (11, 11, 48000.0, 256);
+    direct->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> a (11, 256), b (11, 256);
+    for (int block = 0; block < 8; ++block)
+    {
+        fillSine (a, 0.3f, 0.01f, block * 256);
+        b.makeCopyOf (a);
+        const juce::AudioBuffer<float> input (a);
+        processBlocks (*grown, a);
+        processBlocks (*direct, b);
+
+        for (int ch = 2; ch < 11; ++ch)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", block " << block;
+            }
+            if (block > 0)
+            {
+                EXPECT_NE (a.getSample (ch, 100), input.getSample (ch, 100)) << "channel " << ch << " was processed";
+            }
+        }
+    }
+}
