@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -122,8 +123,10 @@ int main (int argc, char** argv)
     qvl::bench::registerProcessorBenchmarks();
     qvl::bench::registerKernelFloorBenchmarks();
 
-    // First, while the process has allocated nothing that could be handed out again.
-    qvl::bench::printResidentMemory();
+    // First, while the process has allocated nothing that could be handed out again. Left out
+    // when counting instructions, which is slow enough without it.
+    if (std::getenv ("QUORVEL_BENCH_SKIP_MEMORY") == nullptr)
+        qvl::bench::printResidentMemory();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -435,6 +435,14 @@ bool isFiniteValue (double x) noexcept
     #define EXL_INLINE_BODY inline
 #endif
 
+// A lane loop kept as a loop, so that the vectoriser turns it into whole vectors instead of
+// the compiler first unrolling it into scalar code (and branches for the selects).
+#if defined(__GNUC__) && ! defined(__clang__)
+    #define EXL_LANE_LOOP _Pragma ("GCC unroll 1") _Pragma ("GCC ivdep")
+#else
+    #define EXL_LANE_LOOP
+#endif
+
 constexpr int maxLanes = 16;
 constexpr int maxLockstepSections = 4;
 constexpr int numCoefficients = 5;
@@ -485,6 +493,7 @@ EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restri
                                       const double* __restrict denominator, const double* __restrict hpMix,
                                       const double* __restrict bpMix, const double* __restrict lpMix) noexcept
 {
+    EXL_LANE_LOOP
     for (int v = 0; v < L; ++v)
     {
         const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
@@ -532,7 +541,8 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                     const double* __restrict accumulating = glide.accumulating[c];
                     double* __restrict value = values[c];
 
-                    for (int v = 0; v < L; ++v)
+                    EXL_LANE_LOOP
+    for (int v = 0; v < L; ++v)
                     {
                         const auto next = current[v] + step[v];
                         current[v] = next;
@@ -540,7 +550,8 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                     }
                 }
 
-                for (int v = 0; v < L; ++v)
+                EXL_LANE_LOOP
+    for (int v = 0; v < L; ++v)
                 {
                     const auto gv = g[v];
                     const auto rv = r[v];
