@@ -26,6 +26,13 @@ list(FILTER QUORVEL_SOURCES EXCLUDE REGEX "/presets/zdm/watch/")
 
 target_sources(Quorvel PRIVATE ${QUORVEL_SOURCES})
 
+# The sample loops of the distortion types select with comparisons; assuming that floating-point
+# exceptions are never trapped (nothing here enables them) lets the compiler vectorise them.
+# Results are the same: the option changes which exception flags may be raised, not values.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/effects/DistortionProcessor.cpp" PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+endif()
+
 # OFF leaves out the AVX2 / FMA copies of the hot loops that are otherwise chosen at load time,
 # so that a second build can show both copies computing the same output.
 option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)

@@ -678,12 +678,15 @@ public:
                 for (int c = 0; c < numCoefficients && shared; ++c)
                     shared = sameGlide (rampOf (stage (v, k), c), rampOf (stage (v, 0), c));
 
+        const auto lanes = kernels.lanes;
+
         for (int k = 0; k < numSections; ++k)
         {
             auto& glide = glides[k];
             auto& settled = settledLanes[k];
 
-            for (int v = 0; v < maxLanes; ++v)
+            // Only the lanes the kernels read; the voices' lanes are filled below.
+            for (int v = numVoices; v < lanes; ++v)
             {
                 for (int c = 0; c < numCoefficients; ++c)
                 {
@@ -712,7 +715,7 @@ public:
                 states.s2[k][v] = s.s2;
             }
 
-            for (int v = 0; v < maxLanes; ++v)
+            for (int v = 0; v < lanes; ++v)
             {
                 const auto gv = glide.target[gIndex][v];
                 const auto rv = glide.target[rIndex][v];
@@ -728,7 +731,7 @@ public:
 
         // Lanes of unused voices run on silence.
         for (auto& frame : x)
-            for (int v = numVoices; v < maxLanes; ++v)
+            for (int v = numVoices; v < lanes; ++v)
                 frame[v] = 0.0;
     }
 
