@@ -70,6 +70,22 @@ void CoefficientRamp::setTargetValue (double newValue) noexcept
     step = (target - current) / (double) countdown;
 }
 
+void CoefficientRamp::setTargetValue (double newValue, int numSteps) noexcept
+{
+    if (approximatelyEqual (newValue, target))
+        return;
+
+    if (numSteps <= 0)
+    {
+        setCurrentAndTargetValue (newValue);
+        return;
+    }
+
+    target = newValue;
+    countdown = numSteps;
+    step = (target - current) / (double) countdown;
+}
+
 double CoefficientRamp::getNextValue() noexcept
 {
     if (countdown <= 0)
@@ -157,6 +173,28 @@ void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCo
     highPassMix.setTargetValue (c.highPassMix);
     bandPassMix.setTargetValue (c.bandPassMix);
     lowPassMix.setTargetValue (c.lowPassMix);
+}
+
+void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c, int glideSteps) noexcept
+{
+    if (! hasCoefficients)
+    {
+        applyCoefficients (biquad, c);
+        return;
+    }
+
+    b0 = biquad.b0;
+    b1 = biquad.b1;
+    b2 = biquad.b2;
+    a0 = biquad.a0;
+    a1 = biquad.a1;
+    a2 = biquad.a2;
+
+    g.setTargetValue (c.g, glideSteps);
+    r.setTargetValue (c.r, glideSteps);
+    highPassMix.setTargetValue (c.highPassMix, glideSteps);
+    bandPassMix.setTargetValue (c.bandPassMix, glideSteps);
+    lowPassMix.setTargetValue (c.lowPassMix, glideSteps);
 }
 
 void FilterStage::setRampLength (int numSteps) noexcept
@@ -269,7 +307,15 @@ void CascadedIIRFilter::design (double frequency, double q)
     if (lastDesignValid && frequency == lastFrequency && q == lastQ)
         return;
 
-    (this->*designFunction) (frequency, q);
+    if (isBandType() && lastDesignValid)
+    {
+        startBandPath (frequency, q);
+    }
+    else
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+    }
 
     lastFrequency = frequency;
     lastQ = q;
@@ -279,9 +325,95 @@ void CascadedIIRFilter::design (double frequency, double q)
 void CascadedIIRFilter::forgetLastDesign() noexcept
 {
     lastDesignValid = false;
+    path.active = false;
 }
 
-bool CascadedIIRFilter::commitDesign() noexcept
+bool CascadedIIRFilter::isBandType() const noexcept
+{
+    return type == (int) FilterType::bandPass || type == (int) FilterType::bandStop;
+}
+
+double CascadedIIRFilter::BandPath::frequencyOf (double position) const noexcept
+{
+    return from * std::pow (to / from, position);
+}
+
+double CascadedIIRFilter::currentCentre() const noexcept
+{
+    if (! path.active)
+        return limitDesignFrequency (lastFrequency, sampleRate);
+
+    // The sections glide from point k's position towards point k + 1's.
+    const auto k = path.nextPoint - 1;
+    const auto start = path.startOf (k);
+    const auto end = path.startOf (k + 1);
+    const auto fraction = end > start ? std::clamp ((double) (path.elapsed - start) / (double) (end - start), 0.0, 1.0) : 1.0;
+    return path.frequencyOf (((double) k + fraction) / (double) path.points);
+}
+
+void CascadedIIRFilter::startBandPath (double frequency, double q) noexcept
+{
+    // A quarter octave per point keeps each glide short; jumps across the whole range take
+    // the most points, small moves (slow modulation) one design as before.
+    constexpr double octavesPerPoint = 0.25;
+    constexpr int maxPoints = 16;
+
+    const auto from = currentCentre();
+    const auto to = limitDesignFrequency (frequency, sampleRate);
+    const auto length = rampLengthForSampleRate (sampleRate);
+
+    if (length < 2 || ! (std::isfinite (from) && from > 0.0 && std::isfinite (to) && to > 0.0))
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+        return;
+    }
+
+    const auto octaves = std::abs (std::log2 (to / from));
+    const auto points = (int) std::clamp (std::ceil (octaves / octavesPerPoint), 1.0, (double) std::min (maxPoints, length));
+
+    path.from = from;
+    path.to = to;
+    path.q = q;
+    path.length = length;
+    path.points = points;
+    path.nextPoint = 0;
+    path.elapsed = 0;
+    path.active = true;
+    designNextPoint();
+}
+
+void CascadedIIRFilter::designNextPoint() noexcept
+{
+    const auto k = path.nextPoint;
+    const auto centre = k + 1 == path.points ? path.to : path.frequencyOf ((double) (k + 1) / (double) path.points);
+    bandDesign (centre, path.q, type == (int) FilterType::bandStop, path.startOf (k + 1) - path.startOf (k));
+    ++path.nextPoint;
+}
+
+int CascadedIIRFilter::samplesToNextDesignPoint() const noexcept
+{
+    if (! path.active || path.nextPoint >= path.points)
+        return std::numeric_limits<int>::max();
+
+    return std::max (path.startOf (path.nextPoint) - path.elapsed, 1);
+}
+
+void CascadedIIRFilter::advance (int numSamples) noexcept
+{
+    if (! path.active || numSamples <= 0)
+        return;
+
+    path.elapsed = (int) std::min ((long long) path.elapsed + numSamples, (long long) path.length);
+
+    while (path.nextPoint < path.points && path.elapsed >= path.startOf (path.nextPoint))
+        designNextPoint();
+
+    if (path.elapsed >= path.length)
+        path.active = false;
+}
+
+bool CascadedIIRFilter::commitDesign (int glideSteps) noexcept
 {
     // Every section is checked before any is changed, so a design either lands whole or not
     // at all. Designs are per chunk and the cascades short: computing twice is cheap.
@@ -294,7 +426,10 @@ bool CascadedIIRFilter::commitDesign() noexcept
     for (size_t i = 0; i < stages.size(); ++i)
     {
         coefficients.computeFrom (pending[i]);
-        stages[i].applyCoefficients (pending[i], coefficients);
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients, glideSteps);
     }
 
     return true;
@@ -331,7 +466,7 @@ CascadedIIRFilter::BandEdges CascadedIIRFilter::bandEdges (double frequency, dou
     return { frequency, limitDesignFrequency (lower, sampleRate), limitDesignFrequency (upper, sampleRate) };
 }
 
-void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
+void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int glideSteps)
 {
     using Complex = std::complex<double>;
 
@@ -388,10 +523,64 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
             b.b2 = -scale;
         }
 
-        pending[j] = b;
+        // Band stop runs its fastest section first: the slow one, tuned far below the centre,
+        // then works on a signal whose changes the fast one no longer multiplies.
+        pending[stop ? n - 1 - j : j] = b;
     }
 
-    commitDesign();
+    if (! stop)
+        letTheFastestSectionCarryTheGain();
+
+    commitDesign (glideSteps);
+}
+
+void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
+{
+    // Each band-pass section has gain 1 at the centre, but far from it the sections' own peaks
+    // are large (about 50 for a 20 Hz centre), and the slow section, tuned below 1 Hz, then holds
+    // a large signal that its modulated states release for a second and more. With the slowest
+    // sections at unit peak and the fastest one carrying the rest, whatever a glide leaves in
+    // them is small or dies within milliseconds. The product of the gains stays the same, and
+    // so does the response of the whole cascade.
+    const auto n = pending.size();
+    if (n < 2 || n > (size_t) maxSections)
+        return;
+
+    double peaks[maxSections];
+    double speeds[maxSections];
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        StateVariableCoefficients c;
+        // A band-pass section's peak is |bandPassMix| / 2r, at its own tuning.
+        if (! c.computeFrom (pending[j]) || ! (c.r > 0.0))
+            return;
+
+        peaks[j] = std::abs (c.bandPassMix) / (2.0 * c.r);
+        speeds[j] = c.g;
+
+        if (! (std::isfinite (peaks[j]) && peaks[j] > 0.0))
+            return;
+    }
+
+    const auto fastest = (size_t) (std::max_element (speeds, speeds + n) - speeds);
+    auto carried = 1.0;
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        if (j == fastest)
+            continue;
+
+        const auto scale = 1.0 / peaks[j];
+        pending[j].b0 *= scale;
+        pending[j].b1 *= scale;
+        pending[j].b2 *= scale;
+        carried *= peaks[j];
+    }
+
+    pending[fastest].b0 *= carried;
+    pending[fastest].b1 *= carried;
+    pending[fastest].b2 *= carried;
 }
 
 float processCascade (std::vector<FilterStage>& stages, float x) noexcept
@@ -755,7 +944,9 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
 
 float CascadedIIRFilter::process (float x) noexcept
 {
-    return processCascade (stages, x);
+    const auto y = processCascade (stages, x);
+    advance (1);
+    return y;
 }
 
 void CascadedIIRFilter::process (float* samples, int numSamples) noexcept

@@ -180,17 +180,23 @@ TEST (FilterKit, BandDesignsHaveUnityPassAndNotchAtTheCentre)
                 bandPass.design (frequency, q);
                 bandStop.design (frequency, q);
 
+                // The band-pass cascade has gain 1 at the centre; how the sections share it is
+                // the design's choice.
+                std::complex<double> passAtCentre (1.0, 0.0);
+
                 for (int i = 0; i < sections; ++i)
                 {
                     const auto& pass = bandPass.getStages()[(size_t) i];
                     const auto& stop = bandStop.getStages()[(size_t) i];
-                    EXPECT_NEAR (std::abs (responseOf (pass.getBiquad(), frequency, sampleRate)), 1.0, 1e-9);
+                    passAtCentre *= responseOf (pass.getBiquad(), frequency, sampleRate);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), frequency, sampleRate)), 0.0, 1e-9);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), 0.0, sampleRate)), 1.0, 1e-9);
                     // Stable: both poles inside the unit circle.
                     EXPECT_LT (pass.a2, 1.0);
                     EXPECT_LT (std::abs (pass.a1), 1.0 + pass.a2);
                 }
+
+                EXPECT_NEAR (std::abs (passAtCentre), 1.0, 1e-9);
             }
         }
     }
