@@ -466,6 +466,17 @@ CascadedIIRFilter::BandEdges CascadedIIRFilter::bandEdges (double frequency, dou
     return { frequency, limitDesignFrequency (lower, sampleRate), limitDesignFrequency (upper, sampleRate) };
 }
 
+namespace
+{
+// a / b written out: the library's complex division guards against overflow and infinities
+// that the band designs never meet, at several times the cost.
+std::complex<double> quotient (std::complex<double> a, std::complex<double> b) noexcept
+{
+    const auto d = b.real() * b.real() + b.imag() * b.imag();
+    return { (a.real() * b.real() + a.imag() * b.imag()) / d, (a.imag() * b.real() - a.real() * b.imag()) / d };
+}
+} // namespace
+
 void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int glideSteps)
 {
     using Complex = std::complex<double>;
@@ -484,18 +495,21 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int g
     for (size_t k = 1; k <= n; ++k)
     {
         const auto p = getPole ((int) k, q);
-        const auto w = stop ? Complex (ratio, 0.0) / p : p * ratio;
-        const auto root = std::sqrt (Complex (1.0, 0.0) - w * w);
-        const auto sPlus = kCentre * (w + Complex (0.0, 1.0) * root);
-        const auto sMinus = kCentre * (w - Complex (0.0, 1.0) * root);
-        poles.push_back ((1.0 + sPlus) / (1.0 - sPlus));
-        poles.push_back ((1.0 + sMinus) / (1.0 - sMinus));
+        const auto w = stop ? quotient (Complex (ratio, 0.0), p) : p * ratio;
+        const auto root = std::sqrt (Complex (1.0 - (w.real() * w.real() - w.imag() * w.imag()), 0.0 - 2.0 * w.real() * w.imag()));
+        const Complex sPlus (kCentre * (w.real() - root.imag()), kCentre * (w.imag() + root.real()));
+        const Complex sMinus (kCentre * (w.real() + root.imag()), kCentre * (w.imag() - root.real()));
+        poles.push_back (quotient (1.0 + sPlus, 1.0 - sPlus));
+        poles.push_back (quotient (1.0 + sMinus, 1.0 - sMinus));
     }
 
     const auto w0 = 2.0 * pi * frequency / sampleRate;
-    const auto e1 = std::exp (Complex (0.0, -w0));
-    const auto e2 = std::exp (Complex (0.0, -2.0 * w0));
     const auto cw = std::cos (w0);
+    const auto sw = std::sin (w0);
+    const auto c2w = std::cos (2.0 * w0);
+    const auto s2w = std::sin (2.0 * w0);
+    // |1 - e^(-2 i w0)|^2
+    const auto numeratorAtCentre = (1.0 - c2w) * (1.0 - c2w) + s2w * s2w;
 
     for (size_t j = 0; j < n; ++j)
     {
@@ -516,8 +530,10 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int g
         }
         else
         {
-            const auto response = (1.0 - e2) / (1.0 + b.a1 * e1 + b.a2 * e2);
-            const auto scale = 1.0 / std::abs (response);
+            // 1 / |H(w0)| for b = (1, 0, -1): every section has gain 1 at the centre.
+            const auto re = 1.0 + b.a1 * cw + b.a2 * c2w;
+            const auto im = -(b.a1 * sw + b.a2 * s2w);
+            const auto scale = std::sqrt ((re * re + im * im) / numeratorAtCentre);
             b.b0 = scale;
             b.b1 = 0.0;
             b.b2 = -scale;
@@ -531,7 +547,7 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int g
     if (! stop)
         letTheFastestSectionCarryTheGain();
 
-    commitDesign (glideSteps);
+    commitBandDesign (glideSteps);
 }
 
 void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
@@ -543,27 +559,27 @@ void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
     // them is small or dies within milliseconds. The product of the gains stays the same, and
     // so does the response of the whole cascade.
     const auto n = pending.size();
-    if (n < 2 || n > (size_t) maxSections)
+    if (n < 2)
         return;
 
-    double peaks[maxSections];
-    double speeds[maxSections];
+    // For a stable section with b = (k, 0, -k): peak |bandPassMix| / 2r = |b0 - b2| / (1 - a2),
+    // and g^2 = (1 + a1 + a2) / (1 - a1 + a2) orders the sections by speed.
+    size_t fastest = 0;
+    auto fastestSpeed = -1.0;
 
     for (size_t j = 0; j < n; ++j)
     {
-        StateVariableCoefficients c;
-        // A band-pass section's peak is |bandPassMix| / 2r, at its own tuning.
-        if (! c.computeFrom (pending[j]) || ! (c.r > 0.0))
+        const auto& b = pending[j];
+        const auto speed = (1.0 + b.a1 + b.a2) / (1.0 - b.a1 + b.a2);
+        if (! (std::isfinite (speed) && speed > 0.0 && 1.0 - b.a2 > 0.0))
             return;
-
-        peaks[j] = std::abs (c.bandPassMix) / (2.0 * c.r);
-        speeds[j] = c.g;
-
-        if (! (std::isfinite (peaks[j]) && peaks[j] > 0.0))
-            return;
+        if (speed > fastestSpeed)
+        {
+            fastest = j;
+            fastestSpeed = speed;
+        }
     }
 
-    const auto fastest = (size_t) (std::max_element (speeds, speeds + n) - speeds);
     auto carried = 1.0;
 
     for (size_t j = 0; j < n; ++j)
@@ -571,16 +587,63 @@ void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
         if (j == fastest)
             continue;
 
-        const auto scale = 1.0 / peaks[j];
-        pending[j].b0 *= scale;
-        pending[j].b1 *= scale;
-        pending[j].b2 *= scale;
-        carried *= peaks[j];
+        auto& b = pending[j];
+        const auto peak = std::abs (b.b0 - b.b2) / (1.0 - b.a2);
+        if (! (std::isfinite (peak) && peak > 0.0))
+            continue;
+
+        b.b0 /= peak;
+        b.b1 /= peak;
+        b.b2 /= peak;
+        carried *= peak;
     }
 
     pending[fastest].b0 *= carried;
     pending[fastest].b1 *= carried;
     pending[fastest].b2 *= carried;
+}
+
+bool CascadedIIRFilter::commitBandDesign (int glideSteps) noexcept
+{
+    // The band sections are stable by construction (1 + a1 + a2 > 0 and 1 - a1 + a2 > 0), where
+    // the section coefficients have a real closed form equal to the general complex one.
+    constexpr int maxDirect = 8;
+    StateVariableCoefficients coefficients[maxDirect];
+
+    if (pending.size() > (size_t) maxDirect)
+        return commitDesign (glideSteps);
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto& b = pending[i];
+        const auto plus = 1.0 + b.a1 + b.a2;
+        const auto minus = 1.0 - b.a1 + b.a2;
+
+        if (! (allFinite (b) && plus > 0.0 && minus > 0.0))
+            return commitDesign (glideSteps);
+
+        const auto root = std::sqrt (plus * minus);
+        auto& c = coefficients[i];
+        c.g = std::sqrt (plus / minus);
+        c.r = (1.0 - b.a2) / root;
+        c.highPassMix = (b.b0 - b.b1 + b.b2) / minus;
+        c.bandPassMix = 2.0 * (b.b0 - b.b2) / root;
+        c.lowPassMix = (b.b0 + b.b1 + b.b2) / plus;
+
+        if (! (std::isfinite (c.g) && std::isfinite (c.r) && std::isfinite (c.highPassMix) && std::isfinite (c.bandPassMix)
+               && std::isfinite (c.lowPassMix)))
+            return false;
+    }
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients[i]);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients[i], glideSteps);
+    }
+
+    return true;
 }
 
 float processCascade (std::vector<FilterStage>& stages, float x) noexcept

@@ -235,6 +235,7 @@ private:
     };
 
     void letTheFastestSectionCarryTheGain() noexcept;
+    bool commitBandDesign (int glideSteps) noexcept;
     bool isBandType() const noexcept;
     void startBandPath (double frequency, double q) noexcept;
     void designNextPoint() noexcept;
