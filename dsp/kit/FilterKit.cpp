@@ -353,9 +353,10 @@ double CascadedIIRFilter::currentCentre() const noexcept
 
 void CascadedIIRFilter::startBandPath (double frequency, double q) noexcept
 {
-    // A quarter octave per point keeps each glide short; jumps across the whole range take
-    // the most points, small moves (slow modulation) one design as before.
-    constexpr double octavesPerPoint = 0.25;
+    // Three quarters of an octave per point keeps each glide short; a jump across the whole
+    // range takes the most points, small moves (slow modulation) one design as before. Finer
+    // points measured no better, and each costs a design.
+    constexpr double octavesPerPoint = 0.75;
     constexpr int maxPoints = 16;
 
     const auto from = currentCentre();

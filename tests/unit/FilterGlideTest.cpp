@@ -297,12 +297,13 @@ TEST (FilterGlide, BandFiltersNeverBurstWhileTheCutoffMoves)
     };
     const char* const typeNames[] = { "", "", "band pass", "band stop" };
 
-    // One case is measured above 2x (2.14x): the 24 dB band pass with the sine, when the
+    // One case is measured above 2x (2.11x): the 24 dB band pass with the sine, when the
     // centre falls from 20 kHz to 20 Hz. Its slow section ends tuned near 0.3 Hz; while it
     // swept down through 1 kHz it took up the sine, and what it holds then dies away over about
     // a second, a sub-audio swell of about half the settled level added to the settled sine.
-    // The same residue decides the RMS of that jump with noise: +4.4 dB with the cutoff held
-    // 0.2 s between the jumps, as here, but about +12 dB when it comes back after 0.1 s.
+    // The same slow residue makes the 24 dB band-pass RMS with noise depend on timing: with
+    // the cutoff held 0.2 s between jumps, as here, it stays within +4.6 dB; jumping 0 <-> 0.5
+    // with only 0.1 s between measured +6.6 dB.
     const std::string slowResidue = "jumps 0 <-> 1";
 
     for (const auto& c : cases)
