@@ -438,11 +438,14 @@ bool CascadedIIRFilter::commitDesign (int glideSteps) noexcept
 
 void CascadedIIRFilter::bandPass (double frequency, double q)
 {
+    // A design asked for directly replaces whatever a path would still have designed.
+    path.active = false;
     bandDesign (frequency, q, false);
 }
 
 void CascadedIIRFilter::bandStop (double frequency, double q)
 {
+    path.active = false;
     bandDesign (frequency, q, true);
 }
 
