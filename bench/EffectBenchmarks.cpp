@@ -480,6 +480,22 @@ void registerEffectBenchmarks()
                 runJuceIirCascade (state, filterDesigns (type, sections));
             });
 
+            // The cutoff swept by an 8 Hz LFO at full depth: a new design every block, over a
+            // fixed 80 cycles (the cost depends on where in the cycle the cutoff is).
+            RegisterBenchmark (("ours/" + name + "/lfo_8hz").c_str(), [type, sections] (benchmark::State& state) {
+                runEffect<FilterProcessor> (
+                    state,
+                    [type, sections] (Directors& d) {
+                        d.set (slotId ("Filter", "Type"), (float) type);
+                        d.set (slotId ("Filter", "Order"), (float) (sections - 1));
+                    },
+                    1,
+                    [] (Directors& d, int block) {
+                        const auto phase = 8.0 * block * blockSize / sampleRate;
+                        d.set (slotId ("Filter", "Cutoff"), (float) (0.5 + 0.5 * std::sin (2.0 * 3.141592653589793 * phase)));
+                    });
+            })->Iterations (3750);
+
             // The state-variable filter has no band stop.
             if (type < 3)
             {

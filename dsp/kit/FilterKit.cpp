@@ -71,6 +71,22 @@ void CoefficientRamp::setTargetValue (double newValue) noexcept
     step = (target - current) / (double) countdown;
 }
 
+void CoefficientRamp::setTargetValue (double newValue, int numSteps) noexcept
+{
+    if (approximatelyEqual (newValue, target))
+        return;
+
+    if (numSteps <= 0)
+    {
+        setCurrentAndTargetValue (newValue);
+        return;
+    }
+
+    target = newValue;
+    countdown = numSteps;
+    step = (target - current) / (double) countdown;
+}
+
 double CoefficientRamp::getNextValue() noexcept
 {
     if (countdown <= 0)
@@ -158,6 +174,28 @@ void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCo
     highPassMix.setTargetValue (c.highPassMix);
     bandPassMix.setTargetValue (c.bandPassMix);
     lowPassMix.setTargetValue (c.lowPassMix);
+}
+
+void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c, int glideSteps) noexcept
+{
+    if (! hasCoefficients)
+    {
+        applyCoefficients (biquad, c);
+        return;
+    }
+
+    b0 = biquad.b0;
+    b1 = biquad.b1;
+    b2 = biquad.b2;
+    a0 = biquad.a0;
+    a1 = biquad.a1;
+    a2 = biquad.a2;
+
+    g.setTargetValue (c.g, glideSteps);
+    r.setTargetValue (c.r, glideSteps);
+    highPassMix.setTargetValue (c.highPassMix, glideSteps);
+    bandPassMix.setTargetValue (c.bandPassMix, glideSteps);
+    lowPassMix.setTargetValue (c.lowPassMix, glideSteps);
 }
 
 void FilterStage::setRampLength (int numSteps) noexcept
@@ -270,7 +308,15 @@ void CascadedIIRFilter::design (double frequency, double q)
     if (lastDesignValid && frequency == lastFrequency && q == lastQ)
         return;
 
-    (this->*designFunction) (frequency, q);
+    if (isBandType() && lastDesignValid)
+    {
+        startBandPath (frequency, q);
+    }
+    else
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+    }
 
     lastFrequency = frequency;
     lastQ = q;
@@ -280,9 +326,96 @@ void CascadedIIRFilter::design (double frequency, double q)
 void CascadedIIRFilter::forgetLastDesign() noexcept
 {
     lastDesignValid = false;
+    path.active = false;
 }
 
-bool CascadedIIRFilter::commitDesign() noexcept
+bool CascadedIIRFilter::isBandType() const noexcept
+{
+    return type == (int) FilterType::bandPass || type == (int) FilterType::bandStop;
+}
+
+double CascadedIIRFilter::BandPath::frequencyOf (double position) const noexcept
+{
+    return from * std::pow (to / from, position);
+}
+
+double CascadedIIRFilter::currentCentre() const noexcept
+{
+    if (! path.active)
+        return limitDesignFrequency (lastFrequency, sampleRate);
+
+    // The sections glide from point k's position towards point k + 1's.
+    const auto k = path.nextPoint - 1;
+    const auto start = path.startOf (k);
+    const auto end = path.startOf (k + 1);
+    const auto fraction = end > start ? std::clamp ((double) (path.elapsed - start) / (double) (end - start), 0.0, 1.0) : 1.0;
+    return path.frequencyOf (((double) k + fraction) / (double) path.points);
+}
+
+void CascadedIIRFilter::startBandPath (double frequency, double q) noexcept
+{
+    // Three quarters of an octave per point keeps each glide short; a jump across the whole
+    // range takes the most points, small moves (slow modulation) one design as before. Finer
+    // points measured no better, and each costs a design.
+    constexpr double octavesPerPoint = 0.75;
+    constexpr int maxPoints = 16;
+
+    const auto from = currentCentre();
+    const auto to = limitDesignFrequency (frequency, sampleRate);
+    const auto length = rampLengthForSampleRate (sampleRate);
+
+    if (length < 2 || ! (std::isfinite (from) && from > 0.0 && std::isfinite (to) && to > 0.0))
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+        return;
+    }
+
+    const auto octaves = std::abs (std::log2 (to / from));
+    const auto points = (int) std::clamp (std::ceil (octaves / octavesPerPoint), 1.0, (double) std::min (maxPoints, length));
+
+    path.from = from;
+    path.to = to;
+    path.q = q;
+    path.length = length;
+    path.points = points;
+    path.nextPoint = 0;
+    path.elapsed = 0;
+    path.active = true;
+    designNextPoint();
+}
+
+void CascadedIIRFilter::designNextPoint() noexcept
+{
+    const auto k = path.nextPoint;
+    const auto centre = k + 1 == path.points ? path.to : path.frequencyOf ((double) (k + 1) / (double) path.points);
+    bandDesign (centre, path.q, type == (int) FilterType::bandStop, path.startOf (k + 1) - path.startOf (k));
+    ++path.nextPoint;
+}
+
+int CascadedIIRFilter::samplesToNextDesignPoint() const noexcept
+{
+    if (! path.active || path.nextPoint >= path.points)
+        return std::numeric_limits<int>::max();
+
+    return std::max (path.startOf (path.nextPoint) - path.elapsed, 1);
+}
+
+void CascadedIIRFilter::advance (int numSamples) noexcept
+{
+    if (! path.active || numSamples <= 0)
+        return;
+
+    path.elapsed = (int) std::min ((long long) path.elapsed + numSamples, (long long) path.length);
+
+    while (path.nextPoint < path.points && path.elapsed >= path.startOf (path.nextPoint))
+        designNextPoint();
+
+    if (path.elapsed >= path.length)
+        path.active = false;
+}
+
+bool CascadedIIRFilter::commitDesign (int glideSteps) noexcept
 {
     // Every section is checked before any is changed, so a design either lands whole or not
     // at all. Designs are per chunk and the cascades short: computing twice is cheap.
@@ -295,7 +428,10 @@ bool CascadedIIRFilter::commitDesign() noexcept
     for (size_t i = 0; i < stages.size(); ++i)
     {
         coefficients.computeFrom (pending[i]);
-        stages[i].applyCoefficients (pending[i], coefficients);
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients, glideSteps);
     }
 
     return true;
@@ -303,11 +439,14 @@ bool CascadedIIRFilter::commitDesign() noexcept
 
 void CascadedIIRFilter::bandPass (double frequency, double q)
 {
+    // A design asked for directly replaces whatever a path would still have designed.
+    path.active = false;
     bandDesign (frequency, q, false);
 }
 
 void CascadedIIRFilter::bandStop (double frequency, double q)
 {
+    path.active = false;
     bandDesign (frequency, q, true);
 }
 
@@ -332,7 +471,18 @@ CascadedIIRFilter::BandEdges CascadedIIRFilter::bandEdges (double frequency, dou
     return { frequency, limitDesignFrequency (lower, sampleRate), limitDesignFrequency (upper, sampleRate) };
 }
 
-void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
+namespace
+{
+// a / b written out: the library's complex division guards against overflow and infinities
+// that the band designs never meet, at several times the cost.
+std::complex<double> quotient (std::complex<double> a, std::complex<double> b) noexcept
+{
+    const auto d = b.real() * b.real() + b.imag() * b.imag();
+    return { (a.real() * b.real() + a.imag() * b.imag()) / d, (a.imag() * b.real() - a.real() * b.imag()) / d };
+}
+} // namespace
+
+void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int glideSteps)
 {
     using Complex = std::complex<double>;
 
@@ -350,18 +500,21 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
     for (size_t k = 1; k <= n; ++k)
     {
         const auto p = getPole ((int) k, q);
-        const auto w = stop ? Complex (ratio, 0.0) / p : p * ratio;
-        const auto root = std::sqrt (Complex (1.0, 0.0) - w * w);
-        const auto sPlus = kCentre * (w + Complex (0.0, 1.0) * root);
-        const auto sMinus = kCentre * (w - Complex (0.0, 1.0) * root);
-        poles.push_back ((1.0 + sPlus) / (1.0 - sPlus));
-        poles.push_back ((1.0 + sMinus) / (1.0 - sMinus));
+        const auto w = stop ? quotient (Complex (ratio, 0.0), p) : p * ratio;
+        const auto root = std::sqrt (Complex (1.0 - (w.real() * w.real() - w.imag() * w.imag()), 0.0 - 2.0 * w.real() * w.imag()));
+        const Complex sPlus (kCentre * (w.real() - root.imag()), kCentre * (w.imag() + root.real()));
+        const Complex sMinus (kCentre * (w.real() + root.imag()), kCentre * (w.imag() - root.real()));
+        poles.push_back (quotient (1.0 + sPlus, 1.0 - sPlus));
+        poles.push_back (quotient (1.0 + sMinus, 1.0 - sMinus));
     }
 
     const auto w0 = 2.0 * pi * frequency / sampleRate;
-    const auto e1 = std::exp (Complex (0.0, -w0));
-    const auto e2 = std::exp (Complex (0.0, -2.0 * w0));
     const auto cw = std::cos (w0);
+    const auto sw = std::sin (w0);
+    const auto c2w = std::cos (2.0 * w0);
+    const auto s2w = std::sin (2.0 * w0);
+    // |1 - e^(-2 i w0)|^2
+    const auto numeratorAtCentre = (1.0 - c2w) * (1.0 - c2w) + s2w * s2w;
 
     for (size_t j = 0; j < n; ++j)
     {
@@ -382,17 +535,120 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
         }
         else
         {
-            const auto response = (1.0 - e2) / (1.0 + b.a1 * e1 + b.a2 * e2);
-            const auto scale = 1.0 / std::abs (response);
+            // 1 / |H(w0)| for b = (1, 0, -1): every section has gain 1 at the centre.
+            const auto re = 1.0 + b.a1 * cw + b.a2 * c2w;
+            const auto im = -(b.a1 * sw + b.a2 * s2w);
+            const auto scale = std::sqrt ((re * re + im * im) / numeratorAtCentre);
             b.b0 = scale;
             b.b1 = 0.0;
             b.b2 = -scale;
         }
 
-        pending[j] = b;
+        // Band stop runs its fastest section first: the slow one, tuned far below the centre,
+        // then works on a signal whose changes the fast one no longer multiplies.
+        pending[stop ? n - 1 - j : j] = b;
     }
 
-    commitDesign();
+    if (! stop)
+        letTheFastestSectionCarryTheGain();
+
+    commitBandDesign (glideSteps);
+}
+
+void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
+{
+    // Each band-pass section has gain 1 at the centre, but far from it the sections' own peaks
+    // are large (about 50 for a 20 Hz centre), and the slow section, tuned below 1 Hz, then holds
+    // a large signal that its modulated states release for a second and more. With the slowest
+    // sections at unit peak and the fastest one carrying the rest, whatever a glide leaves in
+    // them is small or dies within milliseconds. The product of the gains stays the same, and
+    // so does the response of the whole cascade.
+    const auto n = pending.size();
+    if (n < 2)
+        return;
+
+    // For a stable section with b = (k, 0, -k): peak |bandPassMix| / 2r = |b0 - b2| / (1 - a2),
+    // and g^2 = (1 + a1 + a2) / (1 - a1 + a2) orders the sections by speed.
+    size_t fastest = 0;
+    auto fastestSpeed = -1.0;
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        const auto& b = pending[j];
+        const auto speed = (1.0 + b.a1 + b.a2) / (1.0 - b.a1 + b.a2);
+        if (! (std::isfinite (speed) && speed > 0.0 && 1.0 - b.a2 > 0.0))
+            return;
+        if (speed > fastestSpeed)
+        {
+            fastest = j;
+            fastestSpeed = speed;
+        }
+    }
+
+    auto carried = 1.0;
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        if (j == fastest)
+            continue;
+
+        auto& b = pending[j];
+        const auto peak = std::abs (b.b0 - b.b2) / (1.0 - b.a2);
+        if (! (std::isfinite (peak) && peak > 0.0))
+            continue;
+
+        b.b0 /= peak;
+        b.b1 /= peak;
+        b.b2 /= peak;
+        carried *= peak;
+    }
+
+    pending[fastest].b0 *= carried;
+    pending[fastest].b1 *= carried;
+    pending[fastest].b2 *= carried;
+}
+
+bool CascadedIIRFilter::commitBandDesign (int glideSteps) noexcept
+{
+    // The band sections are stable by construction (1 + a1 + a2 > 0 and 1 - a1 + a2 > 0), where
+    // the section coefficients have a real closed form equal to the general complex one.
+    constexpr int maxDirect = 8;
+    StateVariableCoefficients coefficients[maxDirect];
+
+    if (pending.size() > (size_t) maxDirect)
+        return commitDesign (glideSteps);
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto& b = pending[i];
+        const auto plus = 1.0 + b.a1 + b.a2;
+        const auto minus = 1.0 - b.a1 + b.a2;
+
+        if (! (allFinite (b) && plus > 0.0 && minus > 0.0))
+            return commitDesign (glideSteps);
+
+        const auto root = std::sqrt (plus * minus);
+        auto& c = coefficients[i];
+        c.g = std::sqrt (plus / minus);
+        c.r = (1.0 - b.a2) / root;
+        c.highPassMix = (b.b0 - b.b1 + b.b2) / minus;
+        c.bandPassMix = 2.0 * (b.b0 - b.b2) / root;
+        c.lowPassMix = (b.b0 + b.b1 + b.b2) / plus;
+
+        if (! (std::isfinite (c.g) && std::isfinite (c.r) && std::isfinite (c.highPassMix) && std::isfinite (c.bandPassMix)
+               && std::isfinite (c.lowPassMix)))
+            return false;
+    }
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients[i]);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients[i], glideSteps);
+    }
+
+    return true;
 }
 
 float processCascade (std::vector<FilterStage>& stages, float x) noexcept
@@ -884,7 +1140,9 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
 
 float CascadedIIRFilter::process (float x) noexcept
 {
-    return processCascade (stages, x);
+    const auto y = processCascade (stages, x);
+    advance (1);
+    return y;
 }
 
 void CascadedIIRFilter::process (float* samples, int numSamples) noexcept

@@ -183,17 +183,23 @@ TEST (FilterKit, BandDesignsHaveUnityPassAndNotchAtTheCentre)
                 bandPass.design (frequency, q);
                 bandStop.design (frequency, q);
 
+                // The band-pass cascade has gain 1 at the centre; how the sections share it is
+                // the design's choice.
+                std::complex<double> passAtCentre (1.0, 0.0);
+
                 for (int i = 0; i < sections; ++i)
                 {
                     const auto& pass = bandPass.getStages()[(size_t) i];
                     const auto& stop = bandStop.getStages()[(size_t) i];
-                    EXPECT_NEAR (std::abs (responseOf (pass.getBiquad(), frequency, sampleRate)), 1.0, 1e-9);
+                    passAtCentre *= responseOf (pass.getBiquad(), frequency, sampleRate);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), frequency, sampleRate)), 0.0, 1e-9);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), 0.0, sampleRate)), 1.0, 1e-9);
                     // Stable: both poles inside the unit circle.
                     EXPECT_LT (pass.a2, 1.0);
                     EXPECT_LT (std::abs (pass.a1), 1.0 + pass.a2);
                 }
+
+                EXPECT_NEAR (std::abs (passAtCentre), 1.0, 1e-9);
             }
         }
     }
@@ -239,6 +245,51 @@ TEST (FilterKit, RampReachesANewTargetInFiveMilliseconds)
     EXPECT_EQ (stage.g.getCurrentValue(), target);
 
     EXPECT_EQ (makeFilter (44100.0, 0, 1).getStages()[0].g.getRampLength(), 220);
+}
+
+// A band filter moving its centre takes the same 5 ms to land on the new design, whatever
+// the distance, sample by sample as in blocks.
+TEST (FilterKit, BandPathsEndOnTheNewDesignInFiveMilliseconds)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        const auto length = (int) std::floor (0.005 * sampleRate);
+
+        for (const auto type : { 2, 3 })
+        {
+            for (const auto to : { 20000.0, 1100.0, 25.0 })
+            {
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz, type " << type << ", to " << to << " Hz");
+                auto filter = makeFilter (sampleRate, type, 2);
+                filter.design (20.0, q);
+                filter.design (1000.0, q);
+                for (int i = 0; i < 3 * length; ++i)
+                    filter.process (0.25f);
+
+                auto settled = makeFilter (sampleRate, type, 2);
+                settled.design (to, q);
+
+                filter.design (to, q);
+                std::vector<float> samples ((size_t) length - 1, 0.25f);
+                filter.process (samples.data(), length - 1);
+                EXPECT_TRUE (filter.getStages()[1].g.isSmoothing() || filter.getStages()[0].g.isSmoothing());
+
+                filter.process (0.25f);
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    const auto& stage = filter.getStages()[k];
+                    const auto& want = settled.getStages()[k];
+                    EXPECT_FALSE (stage.g.isSmoothing() || stage.r.isSmoothing() || stage.bandPassMix.isSmoothing());
+                    // Within rounding: a ramp ignores a target within rounding of its own.
+                    EXPECT_TRUE (relativelyNear (stage.g.getCurrentValue(), want.g.getTargetValue(), 1e-12));
+                    EXPECT_TRUE (relativelyNear (stage.r.getCurrentValue(), want.r.getTargetValue(), 1e-12));
+                    EXPECT_NEAR (stage.highPassMix.getCurrentValue(), want.highPassMix.getTargetValue(), 1e-12 * std::abs (want.highPassMix.getTargetValue()));
+                    EXPECT_NEAR (stage.bandPassMix.getCurrentValue(), want.bandPassMix.getTargetValue(), 1e-12 * std::abs (want.bandPassMix.getTargetValue()));
+                    EXPECT_NEAR (stage.lowPassMix.getCurrentValue(), want.lowPassMix.getTargetValue(), 1e-12 * std::abs (want.lowPassMix.getTargetValue()));
+                }
+            }
+        }
+    }
 }
 
 TEST (FilterKit, RampIgnoresATargetWithinRounding)
