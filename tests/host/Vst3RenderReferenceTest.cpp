@@ -2,6 +2,8 @@
 // its default and the worst case, at two rates and in several block patterns, hashed and
 // compared with the hashes of the same renders checked in below. Work on the engine's speed
 // must leave these unchanged; a change of sound updates the table on purpose.
+// The processor-specific copies of the hot loops and the plain ones (a build with
+// -DQUORVEL_CPU_CLONES=OFF, or with clang) give the same hashes.
 
 #include "../common/RenderReference.h"
 #include "Vst3Host.h"

@@ -2,6 +2,8 @@
 // its default and the worst case, hashed and compared with the hashes checked in below (the
 // two-channel renders run through the built plug-in, in the host tests). Work on the engine's
 // speed must leave these unchanged; a change of sound updates the table on purpose.
+// The processor-specific copies of the hot loops and the plain ones (a build with
+// -DQUORVEL_CPU_CLONES=OFF, or with clang) give the same hashes.
 
 #include "../common/RenderReference.h"
 #include "ProcessorTestSupport.h"
