@@ -670,12 +670,6 @@ float processCascade (std::vector<FilterStage>& stages, float x) noexcept
 
 namespace
 {
-bool isFiniteValue (double x) noexcept
-{
-    // std::isfinite, written as a comparison the vectoriser can turn into a lane mask.
-    return std::abs (x) <= std::numeric_limits<double>::max();
-}
-
 // Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
 // AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
 // four lanes at a time instead of two.
@@ -758,7 +752,9 @@ EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restri
         const auto next1 = state1[v] + twoG[v] * hp;
         const auto next2 = state2[v] + twoG[v] * bp;
         const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-        const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
+        // x - x is 0 for every finite x and NaN otherwise: one sum tests all three at once.
+        const auto probe = (out - out) + (next1 - next1) + (next2 - next2);
+        const auto finite = probe == 0.0;
         state1[v] = finite ? next1 : 0.0;
         state2[v] = finite ? next2 : 0.0;
         frame[v] = finite ? out : 0.0;
