@@ -206,21 +206,47 @@ Measurement measure (int type, int sections, Signal signal, const std::vector<fl
     std::vector<double> settledPeak (held.size());
     std::vector<std::vector<double>> settledRms (held.size(), std::vector<double> ((size_t) windowEnds));
 
-    for (size_t h = 0; h < held.size(); ++h)
+    // Sixteen held cutoffs at a time: the voices of one effect object, each designed once.
+    // Running sums of squares give every window's RMS.
+    std::vector<std::vector<double>> squares ((size_t) qvl::maxVoices, std::vector<double> ((size_t) numSamples + 1));
+
+    for (size_t first = 0; first < held.size(); first += qvl::maxVoices)
     {
+        const auto count = (int) std::min (held.size() - first, (size_t) qvl::maxVoices);
         OneVoiceFilter filter (type, sections);
-        const auto settled = filter.run (input, std::vector<float> (cutoffs.size(), held[h]));
+        setUpVoices (filter.buffers, count, blockSize);
+        for (int v = 0; v < count; ++v)
+            filter.object.designVoice (v, held[first + (size_t) v]);
 
-        for (int i = firstEvaluated; i < numSamples; ++i)
-            settledPeak[h] = std::max (settledPeak[h], (double) std::abs (settled[(size_t) i]));
-
-        for (int k = 0; k < windowEnds; ++k)
+        for (int start = 0; start < numSamples; start += blockSize)
         {
-            const auto end = (k + 1) * blockSize;
-            auto sum = 0.0;
-            for (int i = std::max (end - window, 0); i < end; ++i)
-                sum += (double) settled[(size_t) i] * settled[(size_t) i];
-            settledRms[h][(size_t) k] = std::sqrt (sum / window);
+            for (int v = 0; v < count; ++v)
+                std::copy_n (input.begin() + start, blockSize, filter.buffers[v]);
+            filter.object.process (filter.buffers);
+
+            for (int v = 0; v < count; ++v)
+            {
+                auto& sums = squares[(size_t) v];
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto y = (double) filter.buffers[v][i];
+                    const auto n = (size_t) (start + i);
+                    sums[n + 1] = sums[n] + y * y;
+                    if (start + i >= firstEvaluated)
+                        settledPeak[first + (size_t) v] = std::max (settledPeak[first + (size_t) v], std::abs (y));
+                }
+            }
+        }
+
+        for (int v = 0; v < count; ++v)
+        {
+            for (int k = 0; k < windowEnds; ++k)
+            {
+                const auto end = (size_t) (k + 1) * blockSize;
+                const auto begin = end >= (size_t) window ? end - (size_t) window : 0;
+                const auto& sums = squares[(size_t) v];
+                settledRms[first + (size_t) v][(size_t) k] = std::sqrt (std::max (sums[end] - sums[begin], 0.0) / window);
+            }
         }
     }
 
