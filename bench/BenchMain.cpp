@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -14,6 +15,8 @@ void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
 void registerPresetBenchmarks();
 void registerEditorBenchmarks();
+void registerKernelFloorBenchmarks();
+void printResidentMemory();
 
 namespace
 {
@@ -50,7 +53,8 @@ public:
     void printSummary() const
     {
         std::printf ("\nEffects: ns per voice-sample (16 voices, 128 samples, 48 kHz)\n");
-        std::printf ("%-34s %10s %10s %10s %12s\n", "case", "ours", "juce", "ours/juce", "juce_tpt");
+        std::printf ("%-34s %10s %10s %10s %12s %10s %11s\n", "case", "ours", "juce", "ours/juce", "juce_tpt", "floor",
+                     "ours/floor");
 
         for (const auto& [name, entry] : results)
         {
@@ -62,9 +66,15 @@ public:
             const auto juce = value ("juce/" + caseName, "ns_per_voice_sample");
             const auto tpt = value ("juce_tpt/" + caseName, "ns_per_voice_sample");
 
+            const auto floor = value ("floor/" + caseName, "ns_per_voice_sample");
+
             std::printf ("%-34s %10.3f %10.3f %10.2f", caseName.c_str(), ours, juce, juce > 0.0 ? ours / juce : 0.0);
             if (tpt > 0.0)
                 std::printf (" %12.3f", tpt);
+            else if (floor > 0.0)
+                std::printf (" %12s", "");
+            if (floor > 0.0)
+                std::printf (" %10.3f %11.2f", floor, ours / floor);
             std::printf ("\n");
         }
 
@@ -127,6 +137,12 @@ int main (int argc, char** argv)
     qvl::bench::registerProcessorBenchmarks();
     qvl::bench::registerPresetBenchmarks();
     qvl::bench::registerEditorBenchmarks();
+    qvl::bench::registerKernelFloorBenchmarks();
+
+    // First, while the process has allocated nothing that could be handed out again. Left out
+    // when counting instructions, which is slow enough without it.
+    if (std::getenv ("QUORVEL_BENCH_SKIP_MEMORY") == nullptr)
+        qvl::bench::printResidentMemory();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

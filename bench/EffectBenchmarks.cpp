@@ -453,6 +453,17 @@ void registerEffectBenchmarks()
         });
     }
 
+    // The cutoff moves every block, as LFO 1 moves it in the starter preset: the glides never end.
+    RegisterBenchmark ("ours/allpass/4_stage_gliding", [] (benchmark::State& state) {
+        runEffect<AllpassProcessor> (
+            state,
+            [] (Directors& d) {
+                d.set (slotId ("Allpass", "Cutoff"), cutoffValue);
+                d.set (slotId ("Allpass", "Order"), 3.0f);
+            },
+            1, [] (Directors& d, int block) { d.set (slotId ("Allpass", "Cutoff"), (block & 1) != 0 ? 0.45f : 0.55f); });
+    });
+
     for (int type = 0; type < 4; ++type)
     {
         for (int sections = 1; sections <= 2; ++sections)
@@ -468,6 +479,22 @@ void registerEffectBenchmarks()
             RegisterBenchmark (("juce/" + name).c_str(), [type, sections] (benchmark::State& state) {
                 runJuceIirCascade (state, filterDesigns (type, sections));
             });
+
+            // The cutoff swept by an 8 Hz LFO at full depth: a new design every block, over a
+            // fixed 80 cycles (the cost depends on where in the cycle the cutoff is).
+            RegisterBenchmark (("ours/" + name + "/lfo_8hz").c_str(), [type, sections] (benchmark::State& state) {
+                runEffect<FilterProcessor> (
+                    state,
+                    [type, sections] (Directors& d) {
+                        d.set (slotId ("Filter", "Type"), (float) type);
+                        d.set (slotId ("Filter", "Order"), (float) (sections - 1));
+                    },
+                    1,
+                    [] (Directors& d, int block) {
+                        const auto phase = 8.0 * block * blockSize / sampleRate;
+                        d.set (slotId ("Filter", "Cutoff"), (float) (0.5 + 0.5 * std::sin (2.0 * 3.141592653589793 * phase)));
+                    });
+            })->Iterations (3750);
 
             // The state-variable filter has no band stop.
             if (type < 3)

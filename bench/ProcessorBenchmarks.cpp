@@ -6,9 +6,13 @@
 #include "processor/QuorvelAudioProcessor.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qvl::bench
 {
@@ -186,6 +190,85 @@ void runDenormalTail (benchmark::State& state)
     }
 }
 } // namespace
+
+namespace
+{
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return resident * sysconf (_SC_PAGESIZE);
+}
+
+std::unique_ptr<QuorvelAudioProcessor> preparedAndRunning (int numChannels, double rate, int block)
+{
+    auto processor = makeProcessor (Preset::starter, numChannels, rate, block);
+
+    // A second of audio: whatever processing touches is counted too.
+    juce::AudioBuffer<float> buffer (numChannels, block);
+    juce::MidiBuffer midi;
+    for (int n = 0; n < (int) rate / block; ++n)
+    {
+        fillBuffer (buffer, n);
+        processor->processBlock (buffer, midi);
+    }
+    return processor;
+}
+
+struct AddedMemory
+{
+    double first = -1.0, second = -1.0;
+};
+
+// What the first instance adds (with the libraries' one-time state, which all instances in a
+// host share) and what one more adds, in a child process of its own, so that memory freed by
+// an earlier measurement (which the allocator keeps) cannot hide what this one needs.
+AddedMemory residentMegabytesAdded (int numChannels, double rate, int block)
+{
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
+        return {};
+
+    const auto child = fork();
+    if (child == 0)
+    {
+        close (pipeEnds[0]);
+        const auto start = residentBytes();
+        const auto first = preparedAndRunning (numChannels, rate, block);
+        const auto between = residentBytes();
+        const auto second = preparedAndRunning (numChannels, rate, block);
+        const auto megabytes = [] (long bytes) { return (double) bytes / (1024.0 * 1024.0); };
+        const AddedMemory added { megabytes (between - start), megabytes (residentBytes() - between) };
+        [[maybe_unused]] const auto written = write (pipeEnds[1], &added, sizeof (added));
+        _exit (0);
+    }
+
+    close (pipeEnds[1]);
+    AddedMemory added;
+    if (child < 0 || read (pipeEnds[0], &added, sizeof (added)) != (ssize_t) sizeof (added))
+        added = {};
+    close (pipeEnds[0]);
+    if (child > 0)
+        waitpid (child, nullptr, 0);
+    return added;
+}
+} // namespace
+
+void printResidentMemory()
+{
+    std::printf ("\nResident memory added by a prepared instance (starter preset, 128-sample blocks, after 1 s of audio)\n");
+    std::printf ("%-14s %14s %14s\n", "", "first, MB", "one more, MB");
+    for (const auto& [channels, rate] : { std::pair { 2, 48000.0 }, std::pair { 11, 48000.0 }, std::pair { 2, 96000.0 }, std::pair { 11, 96000.0 } })
+    {
+        const auto added = residentMegabytesAdded (channels, rate, 128);
+        std::printf ("%2d ch %3d kHz: %14.2f %14.2f\n", channels, (int) rate / 1000, added.first, added.second);
+    }
+}
 
 void registerProcessorBenchmarks()
 {

@@ -25,6 +25,29 @@ file(GLOB_RECURSE QUORVEL_SOURCES CONFIGURE_DEPENDS
 list(FILTER QUORVEL_SOURCES EXCLUDE REGEX "/presets/zdm/watch/")
 
 target_sources(Quorvel PRIVATE ${QUORVEL_SOURCES})
+
+# The sample loops of the distortion types select with comparisons; assuming that floating-point
+# exceptions are never trapped (nothing here enables them) lets the compiler vectorise them.
+# Results are the same: the option changes which exception flags may be raised, not values.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/effects/DistortionProcessor.cpp" PROPERTIES COMPILE_OPTIONS -fno-trapping-math)
+endif()
+
+# The delay line's interpolation rounds each product before the sum: with contraction off for the
+# whole file that holds without a barrier per sample, and with untrapped exceptions assumed (as
+# for the distortion) its selects vectorise.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    set_source_files_properties("${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp" PROPERTIES
+        COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math" COMPILE_DEFINITIONS EXL_NO_FP_CONTRACT=1)
+endif()
+
+# OFF leaves out the AVX2 / FMA copies of the hot loops that are otherwise chosen at load time,
+# so that a second build can show both copies computing the same output.
+option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)
+if(NOT QUORVEL_CPU_CLONES)
+    set_property(SOURCE "${CMAKE_SOURCE_DIR}/dsp/kit/FilterKit.cpp" "${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp"
+        APPEND PROPERTY COMPILE_DEFINITIONS EXL_NO_CPU_CLONES=1)
+endif()
 target_include_directories(Quorvel PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_compile_definitions(Quorvel PUBLIC

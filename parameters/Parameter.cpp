@@ -46,8 +46,13 @@ Parameter::Parameter (const juce::Identifier& identifierToUse,
 
 void Parameter::setValue (float newValue)
 {
-    if (std::isfinite (newValue))
-        value.store (newValue, std::memory_order_relaxed);
+    if (! std::isfinite (newValue))
+        return;
+
+    value.store (newValue, std::memory_order_relaxed);
+
+    if (changeFlag != nullptr)
+        changeFlag->store (true, std::memory_order_release);
 }
 
 int Parameter::getNumSteps() const

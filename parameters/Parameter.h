@@ -49,6 +49,10 @@ public:
     // either side counts as moved). Audio thread only. Returns true when it dispatched.
     bool dispatchIfChanged();
 
+    // Raised by every setValue after the value is stored, so that a dispatch can skip the
+    // walk when nothing was set since the last one. Set once, before any value can change.
+    void setChangeFlag (std::atomic<bool>* flag) noexcept { changeFlag = flag; }
+
 private:
     const juce::Identifier identifier;
     const juce::String shortName;
@@ -56,6 +60,7 @@ private:
     const float defaultValue;
     std::atomic<float> value;
     float lastDispatchedValue = -1.0f;
+    std::atomic<bool>* changeFlag = nullptr;
     const ValueToTextFunction valueToText;
     const TextToValueFunction textToValue;
     const ValueCallback valueCallback;

@@ -44,6 +44,8 @@ private:
     using juce::AudioProcessor::addParameter;
 
     std::unique_ptr<ParameterRegistry> registry;
+    // Raised by every parameter's setValue; true at first, so that the first dispatch walks.
+    std::atomic<bool> parametersChanged { true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -153,7 +153,7 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     {
         if (const auto info = hostPlayHead->getPosition())
         {
-            // A tempo or position that is not finite and positive counts as absent.
+            // A tempo that is not finite and positive counts as absent.
             auto bpm = info->getBpm().orFallback (120.0);
             if (! (std::isfinite (bpm) && bpm > 0.0))
                 bpm = 120.0;
@@ -163,8 +163,10 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             if (! std::isfinite (beatPosition))
                 beatPosition = 0.0;
 
+            // The song start (0) and a pre-roll or count-in (below 0) are real positions; only
+            // a missing or non-finite one leaves the own clock in charge.
             const auto ppq = info->getPpqPosition();
-            position = (ppq.hasValue() && std::isfinite (*ppq) && *ppq > 0.0) ? *ppq : beatPosition;
+            position = (ppq.hasValue() && std::isfinite (*ppq)) ? *ppq : beatPosition;
         }
     }
 

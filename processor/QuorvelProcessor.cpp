@@ -64,8 +64,10 @@ void QuorvelProcessor::prepare (int numChannels, double sampleRate, int blockSiz
         {
             parameters.slots[s].setInstances (objects[s].data(), instanceCount);
 
-            for (auto& object : objects[s])
-                object.prepare (sampleRate);
+            // Only the channels this layout has: the objects of further channels hold their
+            // delay lines (most of an instance's memory) only once a prepare brings them into use.
+            for (int c = 0; c < instanceCount; ++c)
+                objects[s][(size_t) c].prepare (sampleRate);
         }
     });
 

@@ -96,7 +96,10 @@ void DelayProcessor::process (VoiceBuffers& buffers)
 
             if (ahead)
             {
-                voice.delayLine.readAhead (delays, reads, n);
+                if (settled)
+                    voice.delayLine.readAheadAt (delays[0], reads, n);
+                else
+                    voice.delayLine.readAhead (delays, reads, n);
                 for (int i = 0; i < n; ++i)
                     ahead = ahead && std::isfinite (reads[i]);
             }

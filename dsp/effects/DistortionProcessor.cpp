@@ -117,7 +117,7 @@ void BitCrush::process (float* samples, int numSamples, float amount, float mix)
     const auto step = 1.0f / levels;
     const auto inverse = 1.0f / step;
 
-    blend (samples, numSamples, clampUnit (mix), [=] (float x) { return std::round (inverse * x) * step; });
+    blend (samples, numSamples, clampUnit (mix), [=] (float x) { return roundHalfAwayFromZero (inverse * x) * step; });
 }
 
 void SampleAndHold::process (float* samples, int numSamples, float amount, float mix) noexcept

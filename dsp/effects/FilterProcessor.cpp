@@ -46,12 +46,26 @@ void FilterProcessor::process (VoiceBuffers& buffers)
     float* samples[maxVoices];
 
     for (int v = 0; v < count; ++v)
-    {
         cascades[v] = &voices[(size_t) v]->getFilter().getStages();
-        samples[v] = buffers[v];
-    }
 
-    exl::dsp::processCascades (cascades, samples, count, length);
+    // Band filters moving their centre need a design point every few samples: the voices run
+    // up to the nearest one, then each filter makes the points that are due.
+    for (int start = 0; start < length;)
+    {
+        auto n = length - start;
+        for (int v = 0; v < count; ++v)
+            n = std::min (n, voices[(size_t) v]->getFilter().samplesToNextDesignPoint());
+
+        for (int v = 0; v < count; ++v)
+            samples[v] = buffers[v] + start;
+
+        exl::dsp::processCascades (cascades, samples, count, n);
+
+        for (int v = 0; v < count; ++v)
+            voices[(size_t) v]->getFilter().advance (n);
+
+        start += n;
+    }
 }
 
 void FilterProcessor::designVoice (int voice, float normalisedCutoff) noexcept

@@ -1,7 +1,6 @@
 #include "dsp/kit/DelayLine.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace exl::dsp
 {
@@ -25,63 +24,98 @@ void DelayLine::setSize (int numSamples)
 
 namespace
 {
-// On x86-64 Linux a second copy is built for processors with fused multiply-add and chosen
-// when the library loads; std::fma is then one instruction instead of a library call.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-    #define EXL_FMA_CLONES __attribute__ ((target_clones ("fma", "default")))
+// On x86-64 Linux further copies are built for processors with fused multiply-add (and with
+// AVX2 beside it) and chosen when the library loads; std::fma is then one instruction instead
+// of a library call.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
+    #define EXL_FMA_CLONES __attribute__ ((target_clones ("arch=x86-64-v3", "fma", "default")))
 #else
     #define EXL_FMA_CLONES
 #endif
 
 // Keeps a product from being fused with the sum it feeds, which the fma copy would otherwise
-// be free to do: the sum must round each product first, as everywhere else.
+// be free to do: the sum must round each product first, as everywhere else. Built with
+// contraction off, nothing is fused anyway, and the loops stay free to vectorise.
 inline float rounded (float x) noexcept
 {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && ! defined(EXL_NO_FP_CONTRACT)
     asm ("" : "+x"(x));
 #endif
     return x;
 }
 
-// One of two values by a mask on their bits: the compiler keeps a plain ?: as a branch.
-inline float pick (bool condition, float ifTrue, float ifFalse) noexcept
-{
-    uint32_t whenTrue, whenFalse;
-    std::memcpy (&whenTrue, &ifTrue, sizeof (float));
-    std::memcpy (&whenFalse, &ifFalse, sizeof (float));
-    const auto mask = 0u - (uint32_t) condition;
-    const auto bits = (whenTrue & mask) | (whenFalse & ~mask);
-    float result;
-    std::memcpy (&result, &bits, sizeof (float));
-    return result;
-}
-
 // DelayLine::interpolate with every form computed and one picked: which form applies follows
 // the signs and order of neighbouring samples, and a branch on that mispredicts about every
-// other sample of noisy material.
-inline float interpolateSelecting (float a, float b, float t) noexcept
+// other sample of noisy material. Plain selects, which the vectoriser takes when floating-point
+// exceptions are assumed untrapped (the build says so for this file).
+inline float interpolateSelected (float a, float b, float t) noexcept
 {
     const auto straddles = ((a <= 0.0f) & (b >= 0.0f)) | ((a >= 0.0f) & (b <= 0.0f));
     const auto across = rounded (t * b) + rounded ((1.0f - t) * a);
     const auto x = std::fma (t, b - a, a);
-    const auto clamped = pick (b > a, std::min (x, b), std::max (x, b));
+    const auto clamped = b > a ? std::min (x, b) : std::max (x, b);
     const auto along = t == 1.0f ? b : clamped;
-    return pick (straddles, across, along);
+    return straddles ? across : along;
 }
 
 EXL_FMA_CLONES void readRingAhead (const float* buffer, uint32_t writeIndex, uint32_t mask, const float* delays, float* out,
                                    int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // The samples are fetched first, then interpolated in a loop that vectorises.
+    constexpr int chunk = 64;
+    float earlier[chunk], later[chunk], fractions[chunk];
+
+    for (int start = 0; start < numSamples; start += chunk)
     {
-        // DelayLine::positionFor, then the read of DelayLine::read after i writes.
-        const auto d = qvl::clampSafe (delays[i], 0.0f, (float) mask);
-        const auto offset = (uint32_t) d;
-        const auto index = writeIndex - (uint32_t) i + offset;
-        out[i] = interpolateSelecting (buffer[index & mask], buffer[(index + 1u) & mask], d - (float) offset);
+        const auto n = std::min (chunk, numSamples - start);
+
+        for (int j = 0; j < n; ++j)
+        {
+            // DelayLine::positionFor, then the read of DelayLine::read after i writes.
+            const auto i = start + j;
+            const auto d = qvl::clampSafe (delays[i], 0.0f, (float) mask);
+            const auto offset = (uint32_t) d;
+            const auto index = writeIndex - (uint32_t) i + offset;
+            earlier[j] = buffer[index & mask];
+            later[j] = buffer[(index + 1u) & mask];
+            fractions[j] = d - (float) offset;
+        }
+
+        for (int j = 0; j < n; ++j)
+            out[start + j] = interpolateSelected (earlier[j], later[j], fractions[j]);
+    }
+}
+// readRingAhead with one delay for every read: the reads are neighbours, laid out in reading
+// order first so that the interpolation runs over plain arrays.
+EXL_FMA_CLONES void readRingAheadAt (const float* buffer, uint32_t writeIndex, uint32_t mask, float delay, float* out,
+                                     int numSamples) noexcept
+{
+    const auto d = qvl::clampSafe (delay, 0.0f, (float) mask);
+    const auto offset = (uint32_t) d;
+    const auto t = d - (float) offset;
+
+    constexpr int chunk = 64;
+    float later[chunk + 1];
+
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto n = std::min (chunk, numSamples - start);
+        // Read i interpolates between the samples at writeIndex - i + offset and the one after.
+        const auto first = writeIndex - (uint32_t) start + offset + 1u;
+
+        for (int j = 0; j <= n; ++j)
+            later[j] = buffer[(first - (uint32_t) j) & mask];
+
+        for (int i = 0; i < n; ++i)
+            out[start + i] = interpolateSelected (later[i + 1], later[i], t);
     }
 }
 } // namespace
+
+void DelayLine::readAheadAt (float delay, float* out, int numSamples) const noexcept
+{
+    readRingAheadAt (buffer.data(), writeIndex, mask, delay, out, numSamples);
+}
 
 void DelayLine::readAhead (const float* delays, float* out, int numSamples) const noexcept
 {

@@ -62,6 +62,8 @@ public:
     // writing in turn only while no write lands where a later read looks, that is while every
     // delay is at least numSamples (the caller checks).
     void readAhead (const float* delays, float* out, int numSamples) const noexcept;
+    // readAhead with the same delay for every read.
+    void readAheadAt (float delay, float* out, int numSamples) const noexcept;
 
     // Silences the ring without moving the write position.
     void clear() noexcept;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace exl::dsp
@@ -67,6 +68,22 @@ void CoefficientRamp::setTargetValue (double newValue) noexcept
 
     target = newValue;
     countdown = stepsToTarget;
+    step = (target - current) / (double) countdown;
+}
+
+void CoefficientRamp::setTargetValue (double newValue, int numSteps) noexcept
+{
+    if (approximatelyEqual (newValue, target))
+        return;
+
+    if (numSteps <= 0)
+    {
+        setCurrentAndTargetValue (newValue);
+        return;
+    }
+
+    target = newValue;
+    countdown = numSteps;
     step = (target - current) / (double) countdown;
 }
 
@@ -157,6 +174,28 @@ void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCo
     highPassMix.setTargetValue (c.highPassMix);
     bandPassMix.setTargetValue (c.bandPassMix);
     lowPassMix.setTargetValue (c.lowPassMix);
+}
+
+void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c, int glideSteps) noexcept
+{
+    if (! hasCoefficients)
+    {
+        applyCoefficients (biquad, c);
+        return;
+    }
+
+    b0 = biquad.b0;
+    b1 = biquad.b1;
+    b2 = biquad.b2;
+    a0 = biquad.a0;
+    a1 = biquad.a1;
+    a2 = biquad.a2;
+
+    g.setTargetValue (c.g, glideSteps);
+    r.setTargetValue (c.r, glideSteps);
+    highPassMix.setTargetValue (c.highPassMix, glideSteps);
+    bandPassMix.setTargetValue (c.bandPassMix, glideSteps);
+    lowPassMix.setTargetValue (c.lowPassMix, glideSteps);
 }
 
 void FilterStage::setRampLength (int numSteps) noexcept
@@ -269,7 +308,15 @@ void CascadedIIRFilter::design (double frequency, double q)
     if (lastDesignValid && frequency == lastFrequency && q == lastQ)
         return;
 
-    (this->*designFunction) (frequency, q);
+    if (isBandType() && lastDesignValid)
+    {
+        startBandPath (frequency, q);
+    }
+    else
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+    }
 
     lastFrequency = frequency;
     lastQ = q;
@@ -279,9 +326,96 @@ void CascadedIIRFilter::design (double frequency, double q)
 void CascadedIIRFilter::forgetLastDesign() noexcept
 {
     lastDesignValid = false;
+    path.active = false;
 }
 
-bool CascadedIIRFilter::commitDesign() noexcept
+bool CascadedIIRFilter::isBandType() const noexcept
+{
+    return type == (int) FilterType::bandPass || type == (int) FilterType::bandStop;
+}
+
+double CascadedIIRFilter::BandPath::frequencyOf (double position) const noexcept
+{
+    return from * std::pow (to / from, position);
+}
+
+double CascadedIIRFilter::currentCentre() const noexcept
+{
+    if (! path.active)
+        return limitDesignFrequency (lastFrequency, sampleRate);
+
+    // The sections glide from point k's position towards point k + 1's.
+    const auto k = path.nextPoint - 1;
+    const auto start = path.startOf (k);
+    const auto end = path.startOf (k + 1);
+    const auto fraction = end > start ? std::clamp ((double) (path.elapsed - start) / (double) (end - start), 0.0, 1.0) : 1.0;
+    return path.frequencyOf (((double) k + fraction) / (double) path.points);
+}
+
+void CascadedIIRFilter::startBandPath (double frequency, double q) noexcept
+{
+    // Three quarters of an octave per point keeps each glide short; a jump across the whole
+    // range takes the most points, small moves (slow modulation) one design as before. Finer
+    // points measured no better, and each costs a design.
+    constexpr double octavesPerPoint = 0.75;
+    constexpr int maxPoints = 16;
+
+    const auto from = currentCentre();
+    const auto to = limitDesignFrequency (frequency, sampleRate);
+    const auto length = rampLengthForSampleRate (sampleRate);
+
+    if (length < 2 || ! (std::isfinite (from) && from > 0.0 && std::isfinite (to) && to > 0.0))
+    {
+        path.active = false;
+        (this->*designFunction) (frequency, q);
+        return;
+    }
+
+    const auto octaves = std::abs (std::log2 (to / from));
+    const auto points = (int) std::clamp (std::ceil (octaves / octavesPerPoint), 1.0, (double) std::min (maxPoints, length));
+
+    path.from = from;
+    path.to = to;
+    path.q = q;
+    path.length = length;
+    path.points = points;
+    path.nextPoint = 0;
+    path.elapsed = 0;
+    path.active = true;
+    designNextPoint();
+}
+
+void CascadedIIRFilter::designNextPoint() noexcept
+{
+    const auto k = path.nextPoint;
+    const auto centre = k + 1 == path.points ? path.to : path.frequencyOf ((double) (k + 1) / (double) path.points);
+    bandDesign (centre, path.q, type == (int) FilterType::bandStop, path.startOf (k + 1) - path.startOf (k));
+    ++path.nextPoint;
+}
+
+int CascadedIIRFilter::samplesToNextDesignPoint() const noexcept
+{
+    if (! path.active || path.nextPoint >= path.points)
+        return std::numeric_limits<int>::max();
+
+    return std::max (path.startOf (path.nextPoint) - path.elapsed, 1);
+}
+
+void CascadedIIRFilter::advance (int numSamples) noexcept
+{
+    if (! path.active || numSamples <= 0)
+        return;
+
+    path.elapsed = (int) std::min ((long long) path.elapsed + numSamples, (long long) path.length);
+
+    while (path.nextPoint < path.points && path.elapsed >= path.startOf (path.nextPoint))
+        designNextPoint();
+
+    if (path.elapsed >= path.length)
+        path.active = false;
+}
+
+bool CascadedIIRFilter::commitDesign (int glideSteps) noexcept
 {
     // Every section is checked before any is changed, so a design either lands whole or not
     // at all. Designs are per chunk and the cascades short: computing twice is cheap.
@@ -294,7 +428,10 @@ bool CascadedIIRFilter::commitDesign() noexcept
     for (size_t i = 0; i < stages.size(); ++i)
     {
         coefficients.computeFrom (pending[i]);
-        stages[i].applyCoefficients (pending[i], coefficients);
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients, glideSteps);
     }
 
     return true;
@@ -302,11 +439,14 @@ bool CascadedIIRFilter::commitDesign() noexcept
 
 void CascadedIIRFilter::bandPass (double frequency, double q)
 {
+    // A design asked for directly replaces whatever a path would still have designed.
+    path.active = false;
     bandDesign (frequency, q, false);
 }
 
 void CascadedIIRFilter::bandStop (double frequency, double q)
 {
+    path.active = false;
     bandDesign (frequency, q, true);
 }
 
@@ -331,7 +471,18 @@ CascadedIIRFilter::BandEdges CascadedIIRFilter::bandEdges (double frequency, dou
     return { frequency, limitDesignFrequency (lower, sampleRate), limitDesignFrequency (upper, sampleRate) };
 }
 
-void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
+namespace
+{
+// a / b written out: the library's complex division guards against overflow and infinities
+// that the band designs never meet, at several times the cost.
+std::complex<double> quotient (std::complex<double> a, std::complex<double> b) noexcept
+{
+    const auto d = b.real() * b.real() + b.imag() * b.imag();
+    return { (a.real() * b.real() + a.imag() * b.imag()) / d, (a.imag() * b.real() - a.real() * b.imag()) / d };
+}
+} // namespace
+
+void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop, int glideSteps)
 {
     using Complex = std::complex<double>;
 
@@ -349,18 +500,21 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
     for (size_t k = 1; k <= n; ++k)
     {
         const auto p = getPole ((int) k, q);
-        const auto w = stop ? Complex (ratio, 0.0) / p : p * ratio;
-        const auto root = std::sqrt (Complex (1.0, 0.0) - w * w);
-        const auto sPlus = kCentre * (w + Complex (0.0, 1.0) * root);
-        const auto sMinus = kCentre * (w - Complex (0.0, 1.0) * root);
-        poles.push_back ((1.0 + sPlus) / (1.0 - sPlus));
-        poles.push_back ((1.0 + sMinus) / (1.0 - sMinus));
+        const auto w = stop ? quotient (Complex (ratio, 0.0), p) : p * ratio;
+        const auto root = std::sqrt (Complex (1.0 - (w.real() * w.real() - w.imag() * w.imag()), 0.0 - 2.0 * w.real() * w.imag()));
+        const Complex sPlus (kCentre * (w.real() - root.imag()), kCentre * (w.imag() + root.real()));
+        const Complex sMinus (kCentre * (w.real() + root.imag()), kCentre * (w.imag() - root.real()));
+        poles.push_back (quotient (1.0 + sPlus, 1.0 - sPlus));
+        poles.push_back (quotient (1.0 + sMinus, 1.0 - sMinus));
     }
 
     const auto w0 = 2.0 * pi * frequency / sampleRate;
-    const auto e1 = std::exp (Complex (0.0, -w0));
-    const auto e2 = std::exp (Complex (0.0, -2.0 * w0));
     const auto cw = std::cos (w0);
+    const auto sw = std::sin (w0);
+    const auto c2w = std::cos (2.0 * w0);
+    const auto s2w = std::sin (2.0 * w0);
+    // |1 - e^(-2 i w0)|^2
+    const auto numeratorAtCentre = (1.0 - c2w) * (1.0 - c2w) + s2w * s2w;
 
     for (size_t j = 0; j < n; ++j)
     {
@@ -381,17 +535,120 @@ void CascadedIIRFilter::bandDesign (double frequency, double q, bool stop)
         }
         else
         {
-            const auto response = (1.0 - e2) / (1.0 + b.a1 * e1 + b.a2 * e2);
-            const auto scale = 1.0 / std::abs (response);
+            // 1 / |H(w0)| for b = (1, 0, -1): every section has gain 1 at the centre.
+            const auto re = 1.0 + b.a1 * cw + b.a2 * c2w;
+            const auto im = -(b.a1 * sw + b.a2 * s2w);
+            const auto scale = std::sqrt ((re * re + im * im) / numeratorAtCentre);
             b.b0 = scale;
             b.b1 = 0.0;
             b.b2 = -scale;
         }
 
-        pending[j] = b;
+        // Band stop runs its fastest section first: the slow one, tuned far below the centre,
+        // then works on a signal whose changes the fast one no longer multiplies.
+        pending[stop ? n - 1 - j : j] = b;
     }
 
-    commitDesign();
+    if (! stop)
+        letTheFastestSectionCarryTheGain();
+
+    commitBandDesign (glideSteps);
+}
+
+void CascadedIIRFilter::letTheFastestSectionCarryTheGain() noexcept
+{
+    // Each band-pass section has gain 1 at the centre, but far from it the sections' own peaks
+    // are large (about 50 for a 20 Hz centre), and the slow section, tuned below 1 Hz, then holds
+    // a large signal that its modulated states release for a second and more. With the slowest
+    // sections at unit peak and the fastest one carrying the rest, whatever a glide leaves in
+    // them is small or dies within milliseconds. The product of the gains stays the same, and
+    // so does the response of the whole cascade.
+    const auto n = pending.size();
+    if (n < 2)
+        return;
+
+    // For a stable section with b = (k, 0, -k): peak |bandPassMix| / 2r = |b0 - b2| / (1 - a2),
+    // and g^2 = (1 + a1 + a2) / (1 - a1 + a2) orders the sections by speed.
+    size_t fastest = 0;
+    auto fastestSpeed = -1.0;
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        const auto& b = pending[j];
+        const auto speed = (1.0 + b.a1 + b.a2) / (1.0 - b.a1 + b.a2);
+        if (! (std::isfinite (speed) && speed > 0.0 && 1.0 - b.a2 > 0.0))
+            return;
+        if (speed > fastestSpeed)
+        {
+            fastest = j;
+            fastestSpeed = speed;
+        }
+    }
+
+    auto carried = 1.0;
+
+    for (size_t j = 0; j < n; ++j)
+    {
+        if (j == fastest)
+            continue;
+
+        auto& b = pending[j];
+        const auto peak = std::abs (b.b0 - b.b2) / (1.0 - b.a2);
+        if (! (std::isfinite (peak) && peak > 0.0))
+            continue;
+
+        b.b0 /= peak;
+        b.b1 /= peak;
+        b.b2 /= peak;
+        carried *= peak;
+    }
+
+    pending[fastest].b0 *= carried;
+    pending[fastest].b1 *= carried;
+    pending[fastest].b2 *= carried;
+}
+
+bool CascadedIIRFilter::commitBandDesign (int glideSteps) noexcept
+{
+    // The band sections are stable by construction (1 + a1 + a2 > 0 and 1 - a1 + a2 > 0), where
+    // the section coefficients have a real closed form equal to the general complex one.
+    constexpr int maxDirect = 8;
+    StateVariableCoefficients coefficients[maxDirect];
+
+    if (pending.size() > (size_t) maxDirect)
+        return commitDesign (glideSteps);
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        const auto& b = pending[i];
+        const auto plus = 1.0 + b.a1 + b.a2;
+        const auto minus = 1.0 - b.a1 + b.a2;
+
+        if (! (allFinite (b) && plus > 0.0 && minus > 0.0))
+            return commitDesign (glideSteps);
+
+        const auto root = std::sqrt (plus * minus);
+        auto& c = coefficients[i];
+        c.g = std::sqrt (plus / minus);
+        c.r = (1.0 - b.a2) / root;
+        c.highPassMix = (b.b0 - b.b1 + b.b2) / minus;
+        c.bandPassMix = 2.0 * (b.b0 - b.b2) / root;
+        c.lowPassMix = (b.b0 + b.b1 + b.b2) / plus;
+
+        if (! (std::isfinite (c.g) && std::isfinite (c.r) && std::isfinite (c.highPassMix) && std::isfinite (c.bandPassMix)
+               && std::isfinite (c.lowPassMix)))
+            return false;
+    }
+
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (glideSteps < 0)
+            stages[i].applyCoefficients (pending[i], coefficients[i]);
+        else
+            stages[i].applyCoefficients (pending[i], coefficients[i], glideSteps);
+    }
+
+    return true;
 }
 
 float processCascade (std::vector<FilterStage>& stages, float x) noexcept
@@ -413,175 +670,325 @@ float processCascade (std::vector<FilterStage>& stages, float x) noexcept
 
 namespace
 {
-bool isFiniteValue (double x) noexcept
-{
-    // std::isfinite, written as a comparison the vectoriser can turn into a lane mask.
-    return std::abs (x) <= std::numeric_limits<double>::max();
-}
-
-int remainingGlide (const FilterStage& stage) noexcept
-{
-    return std::max ({ stage.g.getCountdown(), stage.r.getCountdown(), stage.highPassMix.getCountdown(),
-                       stage.bandPassMix.getCountdown(), stage.lowPassMix.getCountdown(), 0 });
-}
-
 // Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
 // AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
 // four lanes at a time instead of two.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
     #define EXL_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
     #define EXL_LANE_CLONES
 #endif
 
+#if defined(__GNUC__)
+    #define EXL_INLINE_BODY inline __attribute__ ((always_inline))
+#else
+    #define EXL_INLINE_BODY inline
+#endif
+
+// A lane loop kept as a loop, so that the vectoriser turns it into whole vectors instead of
+// the compiler first unrolling it into scalar code (and branches for the selects).
+#if defined(__GNUC__) && ! defined(__clang__)
+    #define EXL_LANE_LOOP _Pragma ("GCC unroll 1") _Pragma ("GCC ivdep")
+#else
+    #define EXL_LANE_LOOP
+#endif
+
 constexpr int maxLanes = 16;
+constexpr int maxLockstepSections = 4;
+constexpr int numCoefficients = 5;
 using LaneFrame = double[maxLanes];
 
-struct SettledLaneCoefficients
+enum
 {
-    const double* g;
-    const double* twoG;
-    const double* feedback;
-    const double* denominator;
-    const double* highPassMix;
-    const double* bandPassMix;
-    const double* lowPassMix;
+    gIndex,
+    rIndex,
+    highPassIndex,
+    bandPassIndex,
+    lowPassIndex
 };
 
-// FilterStage::processSample with settled coefficients (precomputed term for term), per lane.
-EXL_LANE_CLONES void runSettledLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
-                                      double* __restrict state2, const SettledLaneCoefficients& c) noexcept
+// One section's five glides on every lane, as CoefficientRamp keeps them, and how many more
+// steps add to `current` in the present run before the value lands on the target.
+struct LaneGlides
 {
-    const double* __restrict g = c.g;
-    const double* __restrict twoG = c.twoG;
-    const double* __restrict feedback = c.feedback;
-    const double* __restrict denominator = c.denominator;
-    const double* __restrict hpMix = c.highPassMix;
-    const double* __restrict bpMix = c.bandPassMix;
-    const double* __restrict lpMix = c.lowPassMix;
+    alignas (32) double current[numCoefficients][maxLanes];
+    alignas (32) double step[numCoefficients][maxLanes];
+    alignas (32) double target[numCoefficients][maxLanes];
+    alignas (32) double accumulating[numCoefficients][maxLanes];
+};
 
-    for (int i = start; i < end; ++i)
+// One section's coefficients once its glides have ended, with the terms of
+// FilterStage::processSample that depend on them alone computed once.
+struct SettledLanes
+{
+    alignas (32) double g[maxLanes];
+    alignas (32) double twoG[maxLanes];
+    alignas (32) double feedback[maxLanes];
+    alignas (32) double denominator[maxLanes];
+    alignas (32) double highPassMix[maxLanes];
+    alignas (32) double bandPassMix[maxLanes];
+    alignas (32) double lowPassMix[maxLanes];
+};
+
+struct LaneStates
+{
+    alignas (32) double s1[maxLockstepSections][maxLanes];
+    alignas (32) double s2[maxLockstepSections][maxLanes];
+};
+
+// FilterStage::processSample on L lanes, term for term.
+template <int L>
+EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restrict state1, double* __restrict state2,
+                                      const double* __restrict g, const double* __restrict twoG, const double* __restrict feedback,
+                                      const double* __restrict denominator, const double* __restrict hpMix,
+                                      const double* __restrict bpMix, const double* __restrict lpMix) noexcept
+{
+    EXL_LANE_LOOP
+    for (int v = 0; v < L; ++v)
     {
+        const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
+        const auto bp = g[v] * hp + state1[v];
+        const auto lp = g[v] * bp + state2[v];
+        const auto next1 = state1[v] + twoG[v] * hp;
+        const auto next2 = state2[v] + twoG[v] * bp;
+        const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
+        // x - x is 0 for every finite x and NaN otherwise: one sum tests all three at once.
+        const auto probe = (out - out) + (next1 - next1) + (next2 - next2);
+        const auto finite = probe == 0.0;
+        state1[v] = finite ? next1 : 0.0;
+        state2[v] = finite ? next2 : 0.0;
+        frame[v] = finite ? out : 0.0;
+    }
+}
+
+// Samples from..to of a run that began at runStart, every section in turn on each sample, with
+// the glides stepped in the same loop: CoefficientRamp::getNextValue per lane (the value keeps
+// adding its step, the same additions in the same order, and is used while the lane is
+// accumulating, then the target). With `shared` every section runs on the first one's glides.
+// With `record`, each section's input and output of the last sample are kept.
+template <int L, bool record>
+EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
+                                     LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
+{
+    for (int i = from; i < to; ++i)
+    {
+        const auto position = (double) (i - runStart);
         double* __restrict frame = x[i];
+        constexpr auto lanes = (size_t) L;
+        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes], hpMix[lanes], bpMix[lanes], lpMix[lanes];
 
-        for (int v = 0; v < numLanes; ++v)
+        for (int k = 0; k < numSections; ++k)
         {
-            const auto hp = (frame[v] - feedback[v] * state1[v] - state2[v]) / denominator[v];
-            const auto bp = g[v] * hp + state1[v];
-            const auto lp = g[v] * bp + state2[v];
-            const auto next1 = state1[v] + twoG[v] * hp;
-            const auto next2 = state2[v] + twoG[v] * bp;
-            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-            state1[v] = finite ? next1 : 0.0;
-            state2[v] = finite ? next2 : 0.0;
-            frame[v] = finite ? out : 0.0;
+            if (k == 0 || ! shared)
+            {
+                auto& glide = glides[k];
+                alignas (32) double r[lanes];
+                double* const values[numCoefficients] = { g, r, hpMix, bpMix, lpMix };
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    double* __restrict current = glide.current[c];
+                    const double* __restrict step = glide.step[c];
+                    const double* __restrict target = glide.target[c];
+                    const double* __restrict accumulating = glide.accumulating[c];
+                    double* __restrict value = values[c];
+
+                    EXL_LANE_LOOP
+    for (int v = 0; v < L; ++v)
+                    {
+                        const auto next = current[v] + step[v];
+                        current[v] = next;
+                        value[v] = position < accumulating[v] ? next : target[v];
+                    }
+                }
+
+                EXL_LANE_LOOP
+    for (int v = 0; v < L; ++v)
+                {
+                    const auto gv = g[v];
+                    const auto rv = r[v];
+                    twoG[v] = 2.0 * gv;
+                    feedback[v] = 2.0 * rv + gv;
+                    denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+                }
+            }
+
+            if (record)
+                std::copy_n (frame, L, inputs[k]);
+
+            runSectionLanes<L> (frame, states.s1[k], states.s2[k], g, twoG, feedback, denominator, hpMix, bpMix, lpMix);
+
+            if (record)
+                std::copy_n (frame, L, outputs[k]);
         }
     }
 }
 
-// CoefficientRamp::getNextValue on every lane: the value keeps adding its step (the same
-// additions in the same order) and is used while the lane is `accumulating`, then the target.
-EXL_LANE_CLONES void stepGlides (LaneFrame* out, int start, int end, int numLanes, double* __restrict current,
-                                 const double* __restrict step, const double* __restrict target,
-                                 const double* __restrict accumulating) noexcept
+template <int L>
+EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides,
+                                 LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
+{
+    if (inputs == nullptr)
+    {
+        glideLanesBody<L, false> (x, start, start, end, numSections, shared, glides, states, inputs, outputs);
+        return;
+    }
+
+    glideLanesBody<L, false> (x, start, start, end - 1, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, true> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
+}
+
+// One section over samples start..end with settled coefficients.
+template <int L>
+EXL_INLINE_BODY void settleLanes (LaneFrame* x, int start, int end, double* state1, double* state2, const SettledLanes& c) noexcept
 {
     for (int i = start; i < end; ++i)
-    {
-        double* __restrict values = out[i];
-        const auto position = (double) (i - start);
-
-        for (int v = 0; v < numLanes; ++v)
-        {
-            const auto next = current[v] + step[v];
-            current[v] = next;
-            values[v] = position < accumulating[v] ? next : target[v];
-        }
-    }
+        runSectionLanes<L> (x[i], state1, state2, c.g, c.twoG, c.feedback, c.denominator, c.highPassMix, c.bandPassMix, c.lowPassMix);
 }
 
-// FilterStage::processSample, term for term, per lane, with per-sample coefficients.
-EXL_LANE_CLONES void runGlidingLanes (LaneFrame* x, int start, int end, int numLanes, double* __restrict state1,
-                                      double* __restrict state2, const LaneFrame* gs, const LaneFrame* rs,
-                                      const LaneFrame* highPassMixes, const LaneFrame* bandPassMixes,
-                                      const LaneFrame* lowPassMixes) noexcept
+using GlideKernel = void (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
+using SettledKernel = void (*) (LaneFrame*, int, int, double*, double*, const SettledLanes&) noexcept;
+
+// The lane count is known at compile time in every copy, so the lane loops are whole vectors
+// without remainder handling.
+#define EXL_LANE_KERNELS(L)                                                                                                    \
+    EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides, \
+                                        LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept                  \
+    {                                                                                                                          \
+        glideLanes<L> (x, start, end, numSections, shared, glides, states, inputs, outputs);                                   \
+    }                                                                                                                          \
+    EXL_LANE_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
+                                         const SettledLanes& c) noexcept                                                       \
+    {                                                                                                                          \
+        settleLanes<L> (x, start, end, state1, state2, c);                                                                     \
+    }
+
+EXL_LANE_KERNELS (2)
+EXL_LANE_KERNELS (4)
+EXL_LANE_KERNELS (8)
+EXL_LANE_KERNELS (12)
+EXL_LANE_KERNELS (16)
+#undef EXL_LANE_KERNELS
+
+struct LaneKernels
 {
-    for (int i = start; i < end; ++i)
-    {
-        double* __restrict frame = x[i];
-        const double* __restrict g = gs[i];
-        const double* __restrict r = rs[i];
-        const double* __restrict hpMix = highPassMixes[i];
-        const double* __restrict bpMix = bandPassMixes[i];
-        const double* __restrict lpMix = lowPassMixes[i];
+    int lanes;
+    GlideKernel glide;
+    SettledKernel settle;
+};
 
-        for (int v = 0; v < numLanes; ++v)
-        {
-            const auto gv = g[v];
-            const auto rv = r[v];
-            const auto hp = (frame[v] - (2.0 * rv + gv) * state1[v] - state2[v]) / (1.0 + 2.0 * rv * gv + gv * gv);
-            const auto bp = gv * hp + state1[v];
-            const auto lp = gv * bp + state2[v];
-            const auto next1 = state1[v] + 2.0 * gv * hp;
-            const auto next2 = state2[v] + 2.0 * gv * bp;
-            const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-            const auto finite = isFiniteValue (out) & isFiniteValue (next1) & isFiniteValue (next2);
-            state1[v] = finite ? next1 : 0.0;
-            state2[v] = finite ? next2 : 0.0;
-            frame[v] = finite ? out : 0.0;
-        }
-    }
+// Voices rounded up to a lane count with kernels of its own; lanes beyond the voices run on
+// silence with zero coefficients and are never read.
+LaneKernels kernelsFor (int numVoices) noexcept
+{
+    if (numVoices <= 2)
+        return { 2, glideLanes2, settleLanes2 };
+    if (numVoices <= 4)
+        return { 4, glideLanes4, settleLanes4 };
+    if (numVoices <= 8)
+        return { 8, glideLanes8, settleLanes8 };
+    if (numVoices <= 12)
+        return { 12, glideLanes12, settleLanes12 };
+    return { 16, glideLanes16, settleLanes16 };
 }
 
-// The sections of up to 16 voices, one section position at a time over a tile of samples held
-// voice-interleaved. Lanes of unused voices run on silence with harmless coefficients.
+CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
+{
+    CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+    return *ramps[c];
+}
+
+bool sameBits (double a, double b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+bool sameGlide (const CoefficientRamp& a, const CoefficientRamp& b) noexcept
+{
+    return sameBits (a.getCurrentValue(), b.getCurrentValue()) && sameBits (a.getTargetValue(), b.getTargetValue())
+        && sameBits (a.getStep(), b.getStep()) && a.getCountdown() == b.getCountdown();
+}
+
+// The sections of up to 16 voices over a tile of samples held voice-interleaved: while the
+// coefficients glide, each sample runs through every section in turn with the glides stepped
+// in the same loop; once they have settled, each section runs over the rest of the tile.
 class LockstepCascades
 {
 public:
-    static constexpr int lanes = maxLanes;
-    static constexpr int maxSections = 4;
+    static constexpr int maxSections = maxLockstepSections;
     static constexpr int tileLength = 32;
 
     LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
-        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn),
-          activeLanes (std::min (lanes, (numVoicesIn + 1) & ~1))
+        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn), kernels (kernelsFor (numVoicesIn))
     {
+        // The stages of one voice often hold identical glides (an allpass copies its first stage
+        // into every new one and loads them all alike): then one set of glides serves them all,
+        // which gives the same values as stepping each.
+        shared = true;
+        for (int k = 1; k < numSections && shared; ++k)
+            for (int v = 0; v < numVoices && shared; ++v)
+                for (int c = 0; c < numCoefficients && shared; ++c)
+                    shared = sameGlide (rampOf (stage (v, k), c), rampOf (stage (v, 0), c));
+
+        const auto lanes = kernels.lanes;
+
         for (int k = 0; k < numSections; ++k)
         {
-            glideSamples[k] = 0;
+            auto& glide = glides[k];
+            auto& settled = settledLanes[k];
+
+            // Only the lanes the kernels read; the voices' lanes are filled below.
+            for (int v = numVoices; v < lanes; ++v)
+            {
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    glide.current[c][v] = glide.step[c][v] = glide.target[c][v] = glide.accumulating[c][v] = 0.0;
+                    countdowns[k][c][v] = 0;
+                }
+
+                states.s1[k][v] = states.s2[k][v] = 0.0;
+            }
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& s = stage (v, k);
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    const auto& ramp = rampOf (s, c);
+                    glide.current[c][v] = ramp.getCurrentValue();
+                    glide.step[c][v] = ramp.getStep();
+                    glide.target[c][v] = ramp.getTargetValue();
+                    countdowns[k][c][v] = ramp.getCountdown();
+                    glideSamples = std::max (glideSamples, countdowns[k][c][v]);
+                }
+
+                states.s1[k][v] = s.s1;
+                states.s2[k][v] = s.s2;
+            }
 
             for (int v = 0; v < lanes; ++v)
             {
-                if (v < numVoices)
-                {
-                    const auto& stage = (*cascades[v])[(size_t) k];
-                    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-
-                    for (int c = 0; c < numCoefficients; ++c)
-                        target[c][k][v] = ramps[c]->getTargetValue();
-
-                    glideSamples[k] = std::max (glideSamples[k], remainingGlide (stage));
-                    s1[k][v] = stage.s1;
-                    s2[k][v] = stage.s2;
-                }
-                else
-                {
-                    for (int c = 0; c < numCoefficients; ++c)
-                        target[c][k][v] = 0.0;
-
-                    s1[k][v] = s2[k][v] = 0.0;
-                }
+                const auto gv = glide.target[gIndex][v];
+                const auto rv = glide.target[rIndex][v];
+                settled.g[v] = gv;
+                settled.twoG[v] = 2.0 * gv;
+                settled.feedback[v] = 2.0 * rv + gv;
+                settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+                settled.highPassMix[v] = glide.target[highPassIndex][v];
+                settled.bandPassMix[v] = glide.target[bandPassIndex][v];
+                settled.lowPassMix[v] = glide.target[lowPassIndex][v];
             }
         }
+
+        // Lanes of unused voices run on silence.
+        for (auto& frame : x)
+            for (int v = numVoices; v < lanes; ++v)
+                frame[v] = 0.0;
     }
 
     void process (float* const* samples, int numSamples) noexcept
     {
-        // The one spare lane that rounds the voices up to pairs runs on silence.
-        for (auto& frame : x)
-            for (int v = numVoices; v < activeLanes; ++v)
-                frame[v] = 0.0;
-
         for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
         {
             const auto n = std::min (tileLength, numSamples - t0);
@@ -591,24 +998,46 @@ public:
                 for (int i = 0; i < n; ++i)
                     x[i][v] = (double) samples[v][t0 + i];
 
-            for (int k = 0; k < numSections; ++k)
+            // Glides end within this tile or later: every section steps them sample by sample
+            // up to the last one's end (a section that has settled meanwhile uses its targets,
+            // the same values), then the settled sections run on.
+            const auto gliding = std::min (glideSamples, n);
+
+            if (gliding > 0)
             {
-                if (lastTile)
-                    for (int v = 0; v < numVoices; ++v)
-                        (*cascades[v])[(size_t) k].input = x[n - 1][v];
+                startRun (gliding);
+                const auto recordLast = lastTile && gliding == n;
+                kernels.glide (x, 0, gliding, numSections, shared, glides, states, recordLast ? inputs : nullptr,
+                               recordLast ? outputs : nullptr);
+                glideSamples -= gliding;
 
-                // Glides end within this tile or later: step them sample by sample up to
-                // their end, then run the settled coefficients.
-                const auto gliding = std::min (glideSamples[k], n);
-                if (gliding > 0)
-                    runGlidingSection (k, 0, gliding);
-                glideSamples[k] -= gliding;
-                if (gliding < n)
-                    runSettledSection (k, gliding, n);
+                if (recordLast)
+                {
+                    for (int k = 0; k < numSections; ++k)
+                    {
+                        for (int v = 0; v < numVoices; ++v)
+                        {
+                            stage (v, k).input = inputs[k][v];
+                            stage (v, k).output = outputs[k][v];
+                        }
+                    }
+                }
+            }
 
-                if (lastTile)
-                    for (int v = 0; v < numVoices; ++v)
-                        (*cascades[v])[(size_t) k].output = x[n - 1][v];
+            if (gliding < n)
+            {
+                for (int k = 0; k < numSections; ++k)
+                {
+                    if (lastTile)
+                        for (int v = 0; v < numVoices; ++v)
+                            stage (v, k).input = x[n - 1][v];
+
+                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], settledLanes[k]);
+
+                    if (lastTile)
+                        for (int v = 0; v < numVoices; ++v)
+                            stage (v, k).output = x[n - 1][v];
+                }
             }
 
             for (int v = 0; v < numVoices; ++v)
@@ -618,111 +1047,63 @@ public:
 
         for (int k = 0; k < numSections; ++k)
         {
+            // Shared glides were stepped once, on the first section.
+            const auto& glide = glides[shared ? 0 : k];
+
             for (int v = 0; v < numVoices; ++v)
             {
-                auto& stage = (*cascades[v])[(size_t) k];
-                stage.s1 = s1[k][v];
-                stage.s2 = s2[k][v];
+                auto& s = stage (v, k);
+                s.s1 = states.s1[k][v];
+                s.s2 = states.s2[k][v];
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    auto& ramp = rampOf (s, c);
+                    if (ramp.getCountdown() <= 0)
+                        continue;
+
+                    const auto left = countdowns[shared ? 0 : k][c][v];
+                    ramp.setGlideState (left > 0 ? glide.current[c][v] : glide.target[c][v], left);
+                }
             }
         }
     }
 
 private:
-    enum
-    {
-        gIndex,
-        rIndex,
-        highPassIndex,
-        bandPassIndex,
-        lowPassIndex,
-        numCoefficients
-    };
+    FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
 
-    // The glides step voice by voice through the tile (each a short independent chain), then
-    // the section runs on all lanes at once.
-    void runGlidingSection (int k, int start, int end) noexcept
+    // getNextValue adds the step while more than one step is left, then lands on the target
+    // and stays there.
+    void startRun (int length) noexcept
     {
-        const auto length = end - start;
-
-        for (int c = 0; c < numCoefficients; ++c)
+        for (int k = 0; k < (shared ? 1 : numSections); ++k)
         {
-            alignas (32) double current[lanes], step[lanes], targets[lanes], accumulating[lanes];
-            int countdowns[lanes];
-
-            for (int v = 0; v < activeLanes; ++v)
+            for (int c = 0; c < numCoefficients; ++c)
             {
-                if (v < numVoices)
+                for (int v = 0; v < kernels.lanes; ++v)
                 {
-                    const auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
-                    current[v] = ramp.getCurrentValue();
-                    step[v] = ramp.getStep();
-                    targets[v] = ramp.getTargetValue();
-                    countdowns[v] = ramp.getCountdown();
-                    // getNextValue adds the step while more than one step is left, then lands on
-                    // the target and stays there.
-                    accumulating[v] = countdowns[v] > 0 ? (double) std::min (countdowns[v] - 1, length) : 0.0;
-                }
-                else
-                {
-                    current[v] = step[v] = targets[v] = accumulating[v] = 0.0;
-                    countdowns[v] = 0;
+                    auto& countdown = countdowns[k][c][v];
+                    glides[k].accumulating[c][v] = countdown > 0 ? (double) std::min (countdown - 1, length) : 0.0;
+                    countdown = std::max (countdown - length, 0);
                 }
             }
-
-            stepGlides (glide[c], start, end, activeLanes, current, step, targets, accumulating);
-
-            for (int v = 0; v < numVoices; ++v)
-            {
-                if (countdowns[v] <= 0)
-                    continue;
-
-                auto& ramp = rampOf ((*cascades[v])[(size_t) k], c);
-                const auto left = countdowns[v] - length;
-                ramp.setGlideState (left > 0 ? current[v] : targets[v], std::max (left, 0));
-            }
         }
-
-        runGlidingLanes (x, start, end, activeLanes, s1[k], s2[k], glide[gIndex], glide[rIndex], glide[highPassIndex],
-                         glide[bandPassIndex], glide[lowPassIndex]);
-    }
-
-    // The same once every glide has ended: each coefficient is its target.
-    void runSettledSection (int k, int start, int end) noexcept
-    {
-        alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes];
-
-        for (int v = 0; v < activeLanes; ++v)
-        {
-            const auto gv = target[gIndex][k][v];
-            const auto rv = target[rIndex][k][v];
-            g[v] = gv;
-            twoG[v] = 2.0 * gv;
-            feedback[v] = 2.0 * rv + gv;
-            denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
-        }
-
-        runSettledLanes (x, start, end, activeLanes, s1[k], s2[k],
-                         { g, twoG, feedback, denominator, target[highPassIndex][k], target[bandPassIndex][k], target[lowPassIndex][k] });
-    }
-
-    static CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
-    {
-        CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-        return *ramps[c];
     }
 
     std::vector<FilterStage>* const* cascades;
     int numVoices;
     int numSections;
-    // Voices rounded up to whole vector pairs; lanes beyond stay silent and are never read.
-    int activeLanes;
-    int glideSamples[maxSections] {};
+    LaneKernels kernels;
+    bool shared = true;
+    int glideSamples = 0;
+    int countdowns[maxSections][numCoefficients][maxLanes];
 
-    alignas (32) double target[numCoefficients][maxSections][lanes];
-    alignas (32) double glide[numCoefficients][tileLength][lanes];
-    alignas (32) double s1[maxSections][lanes];
-    alignas (32) double s2[maxSections][lanes];
-    alignas (32) double x[tileLength][lanes];
+    LaneGlides glides[maxSections];
+    SettledLanes settledLanes[maxSections];
+    LaneStates states;
+    alignas (32) LaneFrame inputs[maxSections];
+    alignas (32) LaneFrame outputs[maxSections];
+    alignas (32) LaneFrame x[tileLength];
 };
 } // namespace
 
@@ -732,7 +1113,7 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
         return;
 
     const auto numSections = cascades[0]->size();
-    auto lockstep = numVoices <= LockstepCascades::lanes && numSections <= (size_t) LockstepCascades::maxSections;
+    auto lockstep = numVoices <= maxLanes && numSections <= (size_t) LockstepCascades::maxSections;
 
     for (int v = 1; v < numVoices && lockstep; ++v)
         lockstep = cascades[v]->size() == numSections;
@@ -755,7 +1136,9 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
 
 float CascadedIIRFilter::process (float x) noexcept
 {
-    return processCascade (stages, x);
+    const auto y = processCascade (stages, x);
+    advance (1);
+    return y;
 }
 
 void CascadedIIRFilter::process (float* samples, int numSamples) noexcept

@@ -20,6 +20,8 @@ public:
     void reset (int numSteps) noexcept;
     void setCurrentAndTargetValue (double newValue) noexcept;
     void setTargetValue (double newValue) noexcept;
+    // The same with a glide of `numSteps` steps for this target only (0 or less: at once).
+    void setTargetValue (double newValue, int numSteps) noexcept;
     double getNextValue() noexcept;
 
     double getCurrentValue() const noexcept { return current; }
@@ -89,6 +91,8 @@ struct FilterStage
     bool setCoefficients (const Biquad& biquad) noexcept;
     // Same, from coefficients already checked by StateVariableCoefficients::computeFrom.
     void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept;
+    // The same with a glide of `glideSteps` steps for these targets only.
+    void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients, int glideSteps) noexcept;
 
     // Sets the glide length of all five coefficients; no glide is under way afterwards.
     void setRampLength (int numSteps) noexcept;
@@ -162,7 +166,18 @@ public:
 
     // Runs the bound design on all sections. Skips the work when nothing changed since the
     // last design (same frequency, q, type, order and rate give the same targets).
+    // A band design that follows another moves its centre to the new frequency along a
+    // logarithmic path over the 5 ms glide: the sections are redesigned at points on the path
+    // and glide only from one point to the next, so every coefficient set on the way is close
+    // to a real design. Gliding straight between distant band designs lets their sections
+    // drift out of step and the output swell far above both ends.
     void design (double frequency, double q);
+
+    // Samples until the path needs its next design point (a large number when none is due).
+    // The caller runs at most this many samples, then calls advance.
+    int samplesToNextDesignPoint() const noexcept;
+    // Counts processed samples along the path and designs the point that is due.
+    void advance (int numSamples) noexcept;
 
     void bandPass (double frequency, double q);
     void bandStop (double frequency, double q);
@@ -189,8 +204,9 @@ public:
 protected:
     // The designs write the biquads of all sections here, then commit them together: when
     // any section's coefficients would not be finite, every section keeps its targets.
+    // glideSteps below 0 uses each section's own glide length.
     std::vector<Biquad> pending;
-    bool commitDesign() noexcept;
+    bool commitDesign (int glideSteps = -1) noexcept;
 
     double sampleRate = 48000.0;
     std::vector<FilterStage> stages;
@@ -198,8 +214,35 @@ protected:
 private:
     using DesignFunction = void (CascadedIIRFilter::*) (double, double);
 
-    void bandDesign (double frequency, double q, bool stop);
+    void bandDesign (double frequency, double q, bool stop, int glideSteps = -1);
     void forgetLastDesign() noexcept;
+
+    // The centre path of the band designs.
+    struct BandPath
+    {
+        double from = 0.0;
+        double to = 0.0;
+        double q = 0.0;
+        int length = 0; // samples of the whole path (the 5 ms glide)
+        int points = 0; // designs along it; the last one is `to`
+        int nextPoint = 0; // the design point due next; `points` once all are made
+        int elapsed = 0;
+        bool active = false;
+
+        // Where design point i starts gliding (i = 0 .. points; `length` for i = points).
+        int startOf (int i) const noexcept { return (int) ((long long) length * i / points); }
+        double frequencyOf (double position) const noexcept;
+    };
+
+    void letTheFastestSectionCarryTheGain() noexcept;
+    bool commitBandDesign (int glideSteps) noexcept;
+    bool isBandType() const noexcept;
+    void startBandPath (double frequency, double q) noexcept;
+    void designNextPoint() noexcept;
+    // The centre the sections have now: on the path, or the last design's.
+    double currentCentre() const noexcept;
+
+    BandPath path;
 
     // A member-function pointer instead of a std::function: binding never allocates.
     DesignFunction designFunction = &CascadedIIRFilter::lowPass;

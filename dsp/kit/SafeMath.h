@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace qvl
 {
@@ -19,6 +20,20 @@ inline int roundToIndex (float value, int lo, int hi) noexcept
     if (! (value < (float) hi))
         return hi;
     return (int) std::round (value);
+}
+
+// std::round for floats (halves away from zero), bit for bit, infinities, signed zeros and
+// quiet NaNs included (a signalling NaN may stay signalling), written out so that a loop over
+// samples compiles to a few vector instructions instead of a library call per sample.
+inline float roundHalfAwayFromZero (float x) noexcept
+{
+    const auto magnitude = std::abs (x);
+    // From 2^23 on every float is a whole number; the conversion below could not hold them all.
+    const auto small = magnitude < 8388608.0f;
+    const auto whole = (float) (int32_t) (small ? magnitude : 0.0f);
+    // Exact: the fraction of a float and a whole number up to 2^23 are both floats.
+    const auto rounded = whole + (magnitude - whole >= 0.5f ? 1.0f : 0.0f);
+    return std::copysign (small ? rounded : magnitude, x);
 }
 
 // On/off rule shared with the bool parameter's text: on above one half.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 using exl::dsp::DelayLine;
 using exl::dsp::LinearRamp;
@@ -171,4 +172,27 @@ TEST (LinearRamp, ZeroRampTimeOrMissingPrepareJumpsToTheTarget)
     LinearRamp unprepared;
     unprepared.setTarget (2.0f);
     EXPECT_EQ (unprepared.next(), 2.0f);
+}
+
+TEST (DelayLine, ReadsAheadAtOneDelayAsAtEachOwn)
+{
+    DelayLine line;
+    line.setSize (256);
+    // Signs, zeros and equal neighbours, so every interpolation form is met; written past the
+    // end of the ring so the reads wrap.
+    for (int i = 0; i < 300; ++i)
+        line.write (i % 7 == 0 ? 0.0f : (i % 5 == 0 ? 0.25f : std::sin (0.37f * (float) i) * (i % 3 == 0 ? -1.0f : 1.0f)));
+
+    for (const auto delay : { 150.0f, 150.5f, 200.999f, 255.0f, 255.5f, 1.0e9f, -3.0f, std::numeric_limits<float>::quiet_NaN() })
+    {
+        for (const auto count : { 1, 64, 65, 150 })
+        {
+            std::vector<float> delays ((size_t) count, delay), each ((size_t) count), one ((size_t) count);
+            line.readAhead (delays.data(), each.data(), count);
+            line.readAheadAt (delay, one.data(), count);
+
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (std::memcmp (&each[(size_t) i], &one[(size_t) i], sizeof (float)), 0) << delay << ", read " << i;
+        }
+    }
 }

@@ -1,9 +1,13 @@
 #include "EffectTestSupport.h"
 
 #include "dsp/effects/DistortionProcessor.h"
+#include "dsp/kit/SafeMath.h"
 
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace qvl::effecttest;
@@ -364,4 +368,43 @@ TEST (Distortion, SwitchingTypesKeepsTheHoldState)
     ASSERT_NE (hold, nullptr);
     EXPECT_EQ (hold->heldValue, 0.5f);
     EXPECT_EQ (hold->counter, 8);
+}
+
+TEST (Distortion, BitCrushRoundsExactlyAsTheLibraryDoes)
+{
+    const auto same = [] (float x) {
+        const auto expected = std::round (x);
+        const auto actual = qvl::roundHalfAwayFromZero (x);
+        // A signalling NaN may stay signalling; no arithmetic makes one.
+        if (std::isnan (x))
+            return std::isnan (actual) && std::signbit (actual) == std::signbit (x);
+        uint32_t a, b;
+        std::memcpy (&a, &expected, sizeof (a));
+        std::memcpy (&b, &actual, sizeof (b));
+        return a == b;
+    };
+
+    const float edges[] = { 0.0f, -0.0f, 0.5f, -0.5f, 1.5f, 2.5f, -2.5f, 0.49999997f, -0.49999997f, 0.50000006f,
+                            1.0e-45f, -1.0e-45f, 8388607.5f, -8388607.5f, 8388608.0f, 16777215.0f, 2147483648.0f,
+                            4.0e9f, -4.0e9f, std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN() };
+    for (const auto x : edges)
+        EXPECT_TRUE (same (x)) << x;
+
+    // A spread over every exponent and sign, and every half below 2^12 with its neighbours.
+    for (uint64_t bits = 0; bits <= 0xffffffffu; bits += 4093u)
+    {
+        float x;
+        const auto b = (uint32_t) bits;
+        std::memcpy (&x, &b, sizeof (x));
+        ASSERT_TRUE (same (x)) << x;
+    }
+
+    for (int k = -4096; k < 4096; ++k)
+    {
+        const auto half = (float) k + 0.5f;
+        for (const auto x : { std::nextafter (half, -1.0e9f), half, std::nextafter (half, 1.0e9f) })
+            ASSERT_TRUE (same (x)) << x;
+    }
 }

@@ -5,6 +5,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace qvl::effecttest;
 using exl::dsp::ButterFilter;
@@ -180,17 +183,23 @@ TEST (FilterKit, BandDesignsHaveUnityPassAndNotchAtTheCentre)
                 bandPass.design (frequency, q);
                 bandStop.design (frequency, q);
 
+                // The band-pass cascade has gain 1 at the centre; how the sections share it is
+                // the design's choice.
+                std::complex<double> passAtCentre (1.0, 0.0);
+
                 for (int i = 0; i < sections; ++i)
                 {
                     const auto& pass = bandPass.getStages()[(size_t) i];
                     const auto& stop = bandStop.getStages()[(size_t) i];
-                    EXPECT_NEAR (std::abs (responseOf (pass.getBiquad(), frequency, sampleRate)), 1.0, 1e-9);
+                    passAtCentre *= responseOf (pass.getBiquad(), frequency, sampleRate);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), frequency, sampleRate)), 0.0, 1e-9);
                     EXPECT_NEAR (std::abs (responseOf (stop.getBiquad(), 0.0, sampleRate)), 1.0, 1e-9);
                     // Stable: both poles inside the unit circle.
                     EXPECT_LT (pass.a2, 1.0);
                     EXPECT_LT (std::abs (pass.a1), 1.0 + pass.a2);
                 }
+
+                EXPECT_NEAR (std::abs (passAtCentre), 1.0, 1e-9);
             }
         }
     }
@@ -236,6 +245,51 @@ TEST (FilterKit, RampReachesANewTargetInFiveMilliseconds)
     EXPECT_EQ (stage.g.getCurrentValue(), target);
 
     EXPECT_EQ (makeFilter (44100.0, 0, 1).getStages()[0].g.getRampLength(), 220);
+}
+
+// A band filter moving its centre takes the same 5 ms to land on the new design, whatever
+// the distance, sample by sample as in blocks.
+TEST (FilterKit, BandPathsEndOnTheNewDesignInFiveMilliseconds)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        const auto length = (int) std::floor (0.005 * sampleRate);
+
+        for (const auto type : { 2, 3 })
+        {
+            for (const auto to : { 20000.0, 1100.0, 25.0 })
+            {
+                SCOPED_TRACE (testing::Message() << sampleRate << " Hz, type " << type << ", to " << to << " Hz");
+                auto filter = makeFilter (sampleRate, type, 2);
+                filter.design (20.0, q);
+                filter.design (1000.0, q);
+                for (int i = 0; i < 3 * length; ++i)
+                    filter.process (0.25f);
+
+                auto settled = makeFilter (sampleRate, type, 2);
+                settled.design (to, q);
+
+                filter.design (to, q);
+                std::vector<float> samples ((size_t) length - 1, 0.25f);
+                filter.process (samples.data(), length - 1);
+                EXPECT_TRUE (filter.getStages()[1].g.isSmoothing() || filter.getStages()[0].g.isSmoothing());
+
+                filter.process (0.25f);
+                for (size_t k = 0; k < 2; ++k)
+                {
+                    const auto& stage = filter.getStages()[k];
+                    const auto& want = settled.getStages()[k];
+                    EXPECT_FALSE (stage.g.isSmoothing() || stage.r.isSmoothing() || stage.bandPassMix.isSmoothing());
+                    // Within rounding: a ramp ignores a target within rounding of its own.
+                    EXPECT_TRUE (relativelyNear (stage.g.getCurrentValue(), want.g.getTargetValue(), 1e-12));
+                    EXPECT_TRUE (relativelyNear (stage.r.getCurrentValue(), want.r.getTargetValue(), 1e-12));
+                    EXPECT_NEAR (stage.highPassMix.getCurrentValue(), want.highPassMix.getTargetValue(), 1e-12 * std::abs (want.highPassMix.getTargetValue()));
+                    EXPECT_NEAR (stage.bandPassMix.getCurrentValue(), want.bandPassMix.getTargetValue(), 1e-12 * std::abs (want.bandPassMix.getTargetValue()));
+                    EXPECT_NEAR (stage.lowPassMix.getCurrentValue(), want.lowPassMix.getTargetValue(), 1e-12 * std::abs (want.lowPassMix.getTargetValue()));
+                }
+            }
+        }
+    }
 }
 
 TEST (FilterKit, RampIgnoresATargetWithinRounding)
@@ -428,4 +482,119 @@ TEST (FilterKit, NewProcessorIsAFortyEightKilohertzLowPassOfOneSection)
     EXPECT_EQ (filter.getOrder(), 1);
     EXPECT_EQ (filter.getType(), 0);
     EXPECT_GE (filter.getStages().capacity(), 2u);
+}
+
+namespace
+{
+// A biquad of the kind the effects load: an allpass at f (every mix non-zero).
+exl::dsp::Biquad allpassAt (double frequency)
+{
+    const auto k = std::tan (pi * frequency / 48000.0);
+    const auto a = k / q;
+    const auto a0 = 1.0 + a + k * k;
+    const auto c1 = (1.0 - a + k * k) / a0;
+    const auto c2 = (2.0 * k * k - 2.0) / a0;
+    return { c1, c2, 1.0, 1.0, c2, c1 };
+}
+
+bool sameBits (double a, double b)
+{
+    return std::memcmp (&a, &b, sizeof (double)) == 0;
+}
+
+void expectSameStage (const FilterStage& a, const FilterStage& b, const std::string& where)
+{
+    EXPECT_TRUE (sameBits (a.s1, b.s1) && sameBits (a.s2, b.s2)) << where;
+    EXPECT_TRUE (sameBits (a.input, b.input) && sameBits (a.output, b.output)) << where;
+
+    const exl::dsp::CoefficientRamp* rampsA[] = { &a.g, &a.r, &a.highPassMix, &a.bandPassMix, &a.lowPassMix };
+    const exl::dsp::CoefficientRamp* rampsB[] = { &b.g, &b.r, &b.highPassMix, &b.bandPassMix, &b.lowPassMix };
+    for (int c = 0; c < 5; ++c)
+    {
+        EXPECT_TRUE (sameBits (rampsA[c]->getCurrentValue(), rampsB[c]->getCurrentValue())) << where << " ramp " << c;
+        EXPECT_EQ (rampsA[c]->getCountdown(), rampsB[c]->getCountdown()) << where << " ramp " << c;
+    }
+}
+} // namespace
+
+// The voices side by side give what each voice's cascade gives alone, bit for bit: outputs,
+// states and glides, for identical stages (whose glides are stepped once) and different ones,
+// any voice count, glides that end at different samples, and a non-finite input.
+TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
+{
+    struct Setup
+    {
+        int voices, sections;
+        bool identicalStages;
+    };
+
+    for (const auto setup : { Setup { 1, 1, true }, Setup { 3, 2, true }, Setup { 4, 4, true }, Setup { 5, 3, false },
+                              Setup { 9, 2, false }, Setup { 16, 4, true }, Setup { 16, 2, false }, Setup { 12, 4, false } })
+    {
+        std::vector<std::vector<FilterStage>> lockstep ((size_t) setup.voices);
+        for (int v = 0; v < setup.voices; ++v)
+        {
+            for (int k = 0; k < setup.sections; ++k)
+            {
+                auto& stage = lockstep[(size_t) v].emplace_back();
+                stage.setRampLength (240);
+                stage.setCoefficients (allpassAt (300.0 + 150.0 * v + (setup.identicalStages ? 0.0 : 700.0 * k)));
+            }
+        }
+        auto alone = lockstep;
+
+        std::vector<std::vector<float>> signal ((size_t) setup.voices);
+        int sample = 0;
+        const auto design = [&] (int step) {
+            // Some voices retarget at each step, so their glides end at different samples.
+            for (int v = 0; v < setup.voices; ++v)
+                if ((v + step) % 3 != 0)
+                    for (int k = 0; k < setup.sections; ++k)
+                        for (auto* cascades : { &lockstep, &alone })
+                            (*cascades)[(size_t) v][(size_t) k].setCoefficients (
+                                allpassAt (2000.0 + 400.0 * step + 90.0 * v + (setup.identicalStages ? 0.0 : 500.0 * k)));
+        };
+
+        int step = 0;
+        for (const auto length : { 50, 1, 31, 33, 100, 64, 300, 7, 240 })
+        {
+            design (step++);
+            std::vector<std::vector<float>*> pointers;
+            std::vector<float*> samples;
+            std::vector<std::vector<FilterStage>*> cascades;
+
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                auto& s = signal[(size_t) v];
+                s.resize ((size_t) length);
+                for (int i = 0; i < length; ++i)
+                    s[(size_t) i] = 0.5f * std::sin (0.01f * (float) (sample + i) * (float) (v + 1)) + (v == 2 && step == 4 && i == 3 ? NAN : 0.0f);
+                samples.push_back (s.data());
+                cascades.push_back (&lockstep[(size_t) v]);
+            }
+
+            const auto expected = [&] {
+                std::vector<std::vector<float>> out (signal);
+                for (int v = 0; v < setup.voices; ++v)
+                    for (auto& x : out[(size_t) v])
+                        x = exl::dsp::processCascade (alone[(size_t) v], x);
+                return out;
+            }();
+
+            exl::dsp::processCascades (cascades.data(), samples.data(), setup.voices, length);
+            sample += length;
+
+            const auto where = std::to_string (setup.voices) + " voices, " + std::to_string (setup.sections) + " sections, step "
+                             + std::to_string (step);
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                for (int i = 0; i < length; ++i)
+                    ASSERT_EQ (std::memcmp (&signal[(size_t) v][(size_t) i], &expected[(size_t) v][(size_t) i], sizeof (float)), 0)
+                        << where << ", voice " << v << ", sample " << i;
+                for (int k = 0; k < setup.sections; ++k)
+                    expectSameStage (lockstep[(size_t) v][(size_t) k], alone[(size_t) v][(size_t) k],
+                                     where + ", voice " + std::to_string (v) + ", section " + std::to_string (k));
+            }
+        }
+    }
 }

@@ -210,3 +210,48 @@ TEST (ParameterRegistry, NoPrivateProcessorWithoutPrivateParameters)
     processor.create (visible);
     EXPECT_EQ (processor.getRegistry().getPrivateProcessor(), nullptr);
 }
+
+TEST (ParameterRegistry, DispatchCallsWhatChangedInOrderWhoeverSetIt)
+{
+    qvl::ParameterDirector visible, hidden;
+    TestProcessor processor;
+    std::vector<juce::String> calls;
+    const auto record = [&] (const char* name) { return [&calls, name] (float v) { calls.push_back (name + juce::String (v, 2)); }; };
+
+    visible.addFloat ("A", unitRange, 0.0f).valueCallback = record ("A");
+    // B's callback sets a parameter before it in the order and one after it.
+    visible.addFloat ("B", unitRange, 0.0f).valueCallback = [&] (float v) {
+        calls.push_back ("B" + juce::String (v, 2));
+        if (v > 0.5f)
+        {
+            processor.getParameter ("A")->setValue (0.25f);
+            processor.getParameter ("C")->setValue (0.75f);
+        }
+    };
+    visible.addFloat ("C", unitRange, 0.0f).valueCallback = record ("C");
+    hidden.addFloat ("H", unitRange, 0.0f).valueCallback = record ("H");
+    processor.create (visible, hidden);
+
+    const auto dispatch = [&] {
+        calls.clear();
+        processor.dispatchParameterValues();
+        return calls;
+    };
+    using Calls = std::vector<juce::String>;
+
+    EXPECT_EQ (dispatch(), (Calls { "A0.00", "B0.00", "C0.00", "H0.00" }));
+    EXPECT_EQ (dispatch(), Calls {});
+
+    // Set to the value it already had: nothing to call.
+    processor.getParameter ("C")->setValue (0.0f);
+    EXPECT_EQ (dispatch(), Calls {});
+
+    // What B sets after itself arrives in the same walk, what it sets before it in the next.
+    processor.getParameter ("B")->setValue (0.9f);
+    EXPECT_EQ (dispatch(), (Calls { "B0.90", "C0.75" }));
+    EXPECT_EQ (dispatch(), Calls { "A0.25" });
+    EXPECT_EQ (dispatch(), Calls {});
+
+    processor.getParameter ("H")->setValue (0.5f);
+    EXPECT_EQ (dispatch(), Calls { "H0.50" });
+}

@@ -388,3 +388,136 @@ TEST (QuorvelAudioProcessor, AutomatingAMacroMovesThePublishedVoices)
     EXPECT_NE (publishedRow(), low);
     --processor.openEditorCount;
 }
+
+TEST (QuorvelAudioProcessor, ChannelsThatALaterPrepareBringsSoundAsInAProcessorPreparedForThemAtOnce)
+{
+    // Every parameter at its default (nothing moves over time), with a delay and a diffuser,
+    // whose objects hold delay lines.
+    const auto makeProcessor = [] {
+        auto processor = std::make_unique<QuorvelAudioProcessor>();
+        for (const auto& identifier : processor->getParameterIds())
+            if (auto* parameter = processor->getParameter (identifier))
+                parameter->setValue (parameter->getDefaultValue());
+        setValue (*processor, "ProcessorType2", 4.0f / 6.0f);
+        return processor;
+    };
+
+    auto grown = makeProcessor();
+    grown->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> stereo (2, 256);
+    fillSine (stereo, 0.3f, 0.01f);
+    processBlocks (*grown, stereo, 4);
+    grown->setPlayConfigDetails (11, 11, 48000.0, 256);
+    grown->prepareToPlay (48000.0, 256);
+
+    auto direct = makeProcessor();
+    direct->setPlayConfigDetails (11, 11, 48000.0, 256);
+    direct->prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> a (11, 256), b (11, 256);
+    for (int block = 0; block < 8; ++block)
+    {
+        fillSine (a, 0.3f, 0.01f, block * 256);
+        b.makeCopyOf (a);
+        const juce::AudioBuffer<float> input (a);
+        processBlocks (*grown, a);
+        processBlocks (*direct, b);
+
+        for (int ch = 2; ch < 11; ++ch)
+        {
+            for (int i = 0; i < 256; ++i)
+            {
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", block " << block;
+            }
+            if (block > 0)
+            {
+                EXPECT_NE (a.getSample (ch, 100), input.getSample (ch, 100)) << "channel " << ch << " was processed";
+            }
+        }
+    }
+}
+
+// A transport as a host drives it: 120 BPM, playing, the position advancing with every block.
+struct HostTransport : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        info.setIsPlaying (true);
+        if (hasPosition)
+            info.setPpqPosition (ppq);
+        return info;
+    }
+
+    double ppq = 0.0;
+    bool hasPosition = true;
+};
+
+TEST (QuorvelAudioProcessor, SyncedLfosFollowTheHostFromTheSongStartAndThroughPreRoll)
+{
+    constexpr int blockSize = 4800;
+    constexpr double blockBeats = 0.2; // 4800 samples at 48 kHz and 120 BPM
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    // A Standard-synced saw over 2 beats: its value is 2 p - 1 with p the position's place in
+    // the cycle, wrapped into 0..1 (a pre-roll's negative positions included).
+    const auto sawAt = [] (double beats) {
+        auto p = std::fmod (beats, 2.0) / 2.0;
+        p -= std::floor (p);
+        return (float) (2.0 * p - 1.0);
+    };
+
+    struct Case
+    {
+        const char* name;
+        double start;
+        bool hasPosition;
+        bool followsHost;
+    };
+    const Case cases[] = {
+        { "song start at 0", 0.0, true, true },
+        { "pre-roll from -4 beats", -4.0, true, true },
+        { "pre-roll from -0.3 beats", -0.3, true, true },
+        { "non-finite position", nan, true, false },
+        { "no position", 0.0, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        QuorvelAudioProcessor processor;
+        HostTransport transport;
+        transport.ppq = c.start;
+        transport.hasPosition = c.hasPosition;
+        processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        processor.setPlayHead (&transport);
+        processor.prepareToPlay (48000.0, blockSize);
+        ++processor.openEditorCount;
+
+        setValue (processor, "SyncType_Lfo1", 0.5f); // Standard
+        setValue (processor, "Shape_Lfo1", 0.8f); // Saw
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int block = 0; block < 4; ++block)
+        {
+            buffer.clear();
+            processBlocks (processor, buffer);
+
+            // A chunk's published value is the phase the previous chunk's position set; the
+            // first block's comes from the random phase a sync-type change draws.
+            if (block > 0)
+            {
+                // The own clock includes the block it runs in.
+                const auto previousPosition = c.followsHost ? c.start + (block - 1) * blockBeats : block * blockBeats;
+                float mono[qvl::numMonoModulators] {};
+                processor.getValues (mono);
+                EXPECT_NEAR (mono[4], sawAt (previousPosition), 1.0e-4f) << "block " << block;
+            }
+
+            transport.ppq += blockBeats;
+        }
+
+        --processor.openEditorCount;
+    }
+}

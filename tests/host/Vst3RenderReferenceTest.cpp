@@ -1,0 +1,172 @@
+// The built plug-in's output, bit for bit: renders of the starter preset, every parameter at
+// its default and the worst case, at two rates and in several block patterns, hashed and
+// compared with the hashes of the same renders checked in below. Work on the engine's speed
+// must leave these unchanged; a change of sound updates the table on purpose.
+// The processor-specific copies of the hot loops and the plain ones (a build with
+// -DQUORVEL_CPU_CLONES=OFF, or with clang) give the same hashes.
+
+#include "../common/RenderReference.h"
+#include "Vst3Host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace quorvel::test::reference;
+using quorvel::test::findParameterWithIdentifier;
+using quorvel::test::loadQuorvelVst3;
+
+namespace
+{
+const std::vector<ExpectedHash> expectedHashes {
+    { "starter/44100/32", 0x69bb93463982e817ull },
+    { "starter/44100/128", 0x97fac6836eaee90aull },
+    { "starter/44100/1024", 0x801a60a878585835ull },
+    { "starter/44100/varied", 0x17a6bc403187b22full },
+    { "starter/96000/32", 0x7b96aacc92e98564ull },
+    { "starter/96000/128", 0xde99d15abfd7b5daull },
+    { "starter/96000/1024", 0x4851838c3f56033eull },
+    { "starter/96000/varied", 0x169a773027cf734cull },
+    { "init/44100/32", 0x1ac025cfe4e67c89ull },
+    { "init/44100/128", 0xdd7a3d231efae010ull },
+    { "init/44100/1024", 0x67e409fe570ef233ull },
+    { "init/44100/varied", 0xfe8c82cac61ead65ull },
+    { "init/96000/32", 0x4ddf31e0bf5a2e7bull },
+    { "init/96000/128", 0x67a997c2276f4d6eull },
+    { "init/96000/1024", 0xaddaa323423ec114ull },
+    { "init/96000/varied", 0x8ea36ff94a6e888dull },
+    { "worst/44100/32", 0x5b782a57dbc6704eull },
+    { "worst/44100/128", 0x9068f2120d42154aull },
+    { "worst/44100/1024", 0xa482714b8a1ab150ull },
+    { "worst/44100/varied", 0xe374fe66888c6378ull },
+    { "worst/96000/32", 0x69653bb632371309ull },
+    { "worst/96000/128", 0x4a195d55c618c77dull },
+    { "worst/96000/1024", 0x00ba4507ea2953cdull },
+    { "worst/96000/varied", 0x1390f0ff6d31e58aull },
+};
+
+// The plug-in's own state document inside the host's VST3 state.
+juce::String readDocument (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return {};
+
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+
+    // The document ends where the wrapper's own data begins.
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = std::find (bytes, bytes + component.getSize(), '\0') - bytes;
+    return juce::String::fromUTF8 (bytes, (int) length);
+}
+
+// Loads a document as a host restores a project.
+void writeDocument (juce::AudioPluginInstance& plugin, const juce::String& document)
+{
+    juce::MemoryBlock component (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (head, state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+
+juce::String exactText (float value)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%.9g", (double) value);
+    return text;
+}
+
+// Rewrites every listed value of the plug-in's current document.
+template <typename NewValue>
+void rewriteDocument (juce::AudioPluginInstance& plugin, NewValue&& newValue)
+{
+    const auto document = juce::parseXML (readDocument (plugin));
+    ASSERT_NE (document, nullptr);
+
+    for (auto* param : document->getChildIterator())
+    {
+        const auto identifier = param->getStringAttribute ("id");
+        const auto value = newValue (identifier, (float) param->getStringAttribute ("val").getDoubleValue());
+        param->setAttribute ("val", exactText (value));
+    }
+
+    writeDocument (plugin, document->toString());
+}
+
+void applyPreset (juce::AudioPluginInstance& plugin, Preset preset)
+{
+    // A fresh instance holds the starter preset.
+    if (preset == Preset::init)
+    {
+        // The host sees the public parameters with their defaults; the rest are modulation
+        // amounts, which start at 0.
+        rewriteDocument (plugin, [&] (const juce::String& identifier, float) {
+            auto* parameter = findParameterWithIdentifier (plugin, identifier);
+            return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+        });
+    }
+    else if (preset == Preset::worst)
+    {
+        rewriteDocument (plugin, [] (const juce::String& identifier, float value) {
+            for (const auto& entry : worstCaseValues())
+                if (identifier == entry.identifier)
+                    return entry.normalisedValue;
+            return value;
+        });
+    }
+}
+
+uint64_t renderThroughHost (const Case& c)
+{
+    auto plugin = loadQuorvelVst3 (c.sampleRate, maximumBlockLength (c.pattern));
+    if (plugin == nullptr)
+        return 0;
+
+    applyPreset (*plugin, c.preset);
+    plugin->prepareToPlay (c.sampleRate, maximumBlockLength (c.pattern));
+
+    juce::MidiBuffer midi;
+    const auto hash = render (
+        2, c.sampleRate, c.pattern, [&] (juce::AudioBuffer<float>& buffer) { plugin->processBlock (buffer, midi); },
+        [&] {
+            for (const auto& change : laterChanges())
+                if (auto* parameter = findParameterWithIdentifier (*plugin, change.identifier))
+                    parameter->setValueNotifyingHost (change.normalisedValue);
+        });
+
+    plugin->releaseResources();
+    return hash;
+}
+} // namespace
+
+TEST (Vst3RenderReference, StarterInitAndWorstCaseRenderAsCheckedIn)
+{
+    std::string missing;
+
+    for (auto preset : { Preset::starter, Preset::init, Preset::worst })
+    {
+        for (auto rate : { 44100.0, 96000.0 })
+        {
+            for (auto pattern : { 32, 128, 1024, 0 })
+            {
+                const Case c { preset, rate, pattern };
+                const auto hash = renderThroughHost (c);
+                const auto* expected = findExpected (expectedHashes, c.name());
+
+                if (expected == nullptr)
+                    missing += tableLine (c.name(), hash) + "\n";
+                else
+                    EXPECT_EQ (hash, *expected) << "now: " << tableLine (c.name(), hash);
+            }
+        }
+    }
+
+    EXPECT_TRUE (missing.empty()) << "renders without a checked-in hash:\n" << missing;
+}
