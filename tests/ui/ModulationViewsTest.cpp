@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/DropDownButton.h"
 #include "ui/controls/ModulatedParameterSlider.h"
 #include "ui/controls/ModulationEditorPopup.h"
 #include "ui/controls/ModulationRings.h"
@@ -372,4 +373,66 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     for (int i = 0; i < rig.modulations().getNumProperties(); ++i)
         EXPECT_FALSE ((bool) rig.modulations().getProperty (rig.modulations().getPropertyName (i))) << rig.modulations().getPropertyName (i).toString();
     EXPECT_EQ (rig.modulations().getNumProperties(), 16);
+}
+
+// Editors closed with a popup of each kind open: a knob's menu, a drop-down's list, an amount
+// popup and the overlay. The sanitizer build checks that nothing is used after it went and
+// nothing leaks.
+TEST (ControlPopups, EditorsCloseWithEachKindOfPopupOpen)
+{
+    ScopedSettingsFile settings;
+    QuorvelAudioProcessor processor;
+
+    for (int cycle = 0; cycle < 20; ++cycle)
+    {
+        auto editor = openEditor (processor);
+        HostFrame frame (*editor);
+        TestWindow window (frame);
+        auto& main = *editor->getMainEditor();
+        pump (20);
+
+        switch (cycle % 4)
+        {
+            case 0:
+                window.click (main.macros[0].slider, { 30.0f, 30.0f }, juce::ModifierKeys::rightButtonModifier);
+                EXPECT_TRUE (main.macros[0].slider.getClickMenu().getPopup().exists());
+                break;
+            case 1:
+            {
+                auto dropDown = std::make_unique<qvl::DropDownButton> (*editor, "ProcessorType1");
+                main.addAndMakeVisible (*dropDown);
+                dropDown->setBounds (300, 300, 120, 30);
+                window.click (*dropDown, { 60.0f, 15.0f });
+                EXPECT_TRUE (dropDown->getPopupClient().exists());
+                // The button goes first, its list with the editor.
+                dropDown.reset();
+                break;
+            }
+            case 2:
+            {
+                auto control = std::make_unique<qvl::ModulatedParameterSlider> (*editor, qvl::parseParameterId ("Frequency_Lfo2"));
+                control->addToParent (main);
+                control->setBounds ({ 300, 250, 40, 40 });
+                window.move (*control->slider, { 15.0f, 15.0f });
+                EXPECT_TRUE (control->getPopupClient().exists());
+                // The control goes before the editor, its popup still open.
+                break;
+            }
+            default:
+            {
+                exl::PopupClient client;
+                client.host = editor.get();
+                client.id = client.host->createPopup();
+                client.setContentComponent (std::make_unique<qvl::ModulationsOverlay> (*editor, client));
+                client.setRelativeComponent (main, true);
+                client.setAlignment (exl::PopupAlignment::Centred);
+                client.setSize (main.getWidth(), main.getHeight());
+                client.show();
+                pump (20);
+                // The client goes first, the overlay with the editor.
+                break;
+            }
+        }
+        pump (10);
+    }
 }
