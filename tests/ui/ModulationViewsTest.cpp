@@ -266,13 +266,18 @@ TEST (ModulationEditorPopup, PointerRulesAndOnePopupAtATime)
     EXPECT_TRUE (pumpUntil ([&] { return a.popup() == nullptr && openPopups (rig) == 1; }));
     EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "Y_VectorSpace1Transform1");
 
+    // Back to A: A's popup again, B's closes.
+    rig.window.move (a.knob(), a.centre());
+    EXPECT_NE (a.popup(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return b.popup() == nullptr && openPopups (rig) == 1; }));
+
     // A disabled knob opens none and writes nothing.
     rig.window.move (rig.main(), { 990.0f, 640.0f });
     EXPECT_TRUE (pumpUntil ([&] { return openPopups (rig) == 0; }));
     a.knob().setEnabled (false);
     rig.window.move (a.knob(), a.centre());
     EXPECT_EQ (a.popup(), nullptr);
-    EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "Y_VectorSpace1Transform1");
+    EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "X_VectorSpace1Transform1");
 }
 
 TEST (ModulationEditorPopup, AHoveredSourceClearsWhenItsKnobGoesAndTheControlCanGoWhileItsTimerRuns)
