@@ -17,6 +17,7 @@ void registerPresetBenchmarks();
 void registerEditorBenchmarks();
 void registerKernelFloorBenchmarks();
 void printResidentMemory();
+void registerControlBenchmarks();
 
 namespace
 {
@@ -104,6 +105,11 @@ public:
                      baseline, idle - baseline);
         for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
             std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
+
+        std::printf ("\nControls: one paint in the editor's tree, microseconds\n");
+        for (const auto& [name, entry] : results)
+            if (name.rfind ("controls/", 0) == 0)
+                std::printf ("%-44s %10.2f\n", name.substr (9).c_str(), value (name, "us_per_paint"));
     }
 
 private:
@@ -138,6 +144,7 @@ int main (int argc, char** argv)
     qvl::bench::registerPresetBenchmarks();
     qvl::bench::registerEditorBenchmarks();
     qvl::bench::registerKernelFloorBenchmarks();
+    qvl::bench::registerControlBenchmarks();
 
     // First, while the process has allocated nothing that could be handed out again. Left out
     // when counting instructions, which is slow enough without it.
