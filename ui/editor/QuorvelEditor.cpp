@@ -23,6 +23,7 @@ juce::Colour accentFrom (const juce::var& themeColour)
 QuorvelEditor::QuorvelEditor (IComponentData& componentData)
     : voiceCountSlider (componentData),
       voiceCountLabel (componentData, identifiers::voiceCount),
+      bypassButton (componentData, identifiers::bypass),
       macros { { { componentData, MacroModulator::makeParameterId (1), MonoModulatorId::Macro1 },
                  { componentData, MacroModulator::makeParameterId (2), MonoModulatorId::Macro2 },
                  { componentData, MacroModulator::makeParameterId (3), MonoModulatorId::Macro3 },

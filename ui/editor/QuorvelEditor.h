@@ -2,6 +2,7 @@
 
 #include "ui/controls/LogoButton.h"
 #include "ui/controls/MacroSlider.h"
+#include "ui/controls/ToggleButton.h"
 #include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
 #include "ui/editor/MainEditorLayout.h"
@@ -56,7 +57,7 @@ public:
     Frame savePreset { "savePreset" }, initPreset { "initPreset" }, modulationOverlay { "modulationOverlay" };
     VoiceCountSlider voiceCountSlider;
     SliderLabel voiceCountLabel;
-    Frame bypassButton { "bypassButton" };
+    BypassBytton bypassButton;
     std::array<LabelledMacroSlider, 4> macros;
     LabelledMacroSlider mix;
     std::array<Frame, 6> lfoEditors;
