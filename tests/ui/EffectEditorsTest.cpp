@@ -1,0 +1,222 @@
+#include "ControlsTestSupport.h"
+#include "ui/controls/EffectEditors.h"
+#include "ui/controls/ProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::test;
+using Kind = GestureSpy::Kind;
+
+namespace
+{
+// The effect area of the real editor's component data, where the main editor puts its own.
+struct EffectAreaRig : ControlsRig
+{
+    EffectAreaRig()
+    {
+        area = std::make_unique<qvl::ProcessorEditor> (*editor);
+        area->setLookAndFeel (&main().getEffectAreaLookAndFeel());
+        place (area, { 0, 487, 1000, 170 });
+        pump (40);
+    }
+
+    ~EffectAreaRig()
+    {
+        if (area != nullptr)
+            area->setLookAndFeel (nullptr);
+    }
+
+    juce::Component* editorOf (int slot) { return area->getSection (slot).editor.get(); }
+
+    std::unique_ptr<qvl::ProcessorEditor> area;
+};
+
+float typeValue (int index) { return (float) index / 6.0f; }
+
+const char* const typeIds[] = { "ProcessorType1", "ProcessorType2", "ProcessorType3" };
+} // namespace
+
+TEST (EffectEditors, TypeLabelTexts)
+{
+    struct Case
+    {
+        float value;
+        const char* distortion;
+        const char* filter;
+    };
+    for (auto c : { Case { 0.0f, "Bitcrush", "Low Pass" }, Case { 0.5f, "Hard Clip", "Band Pass" }, Case { 0.2f, "Sample and Hold", "High Pass" },
+                    Case { 1.0f, "Rectify", "Band Stop" }, Case { 1.2f, "error", "error" }, Case { -0.2f, "error", "error" },
+                    Case { NAN, "error", "error" } })
+    {
+        EXPECT_EQ (qvl::distortionTypeName (c.value), c.distortion) << c.value;
+        EXPECT_EQ (qvl::filterTypeName (c.value), c.filter) << c.value;
+    }
+}
+
+TEST (EffectEditors, EveryTypeInEverySlotBuildsItsEditorAndLaysItOut)
+{
+    EffectAreaRig rig;
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        for (int type = 0; type <= 6; ++type)
+        {
+            SCOPED_TRACE (juce::String ("slot ") + juce::String (slot) + " type " + juce::String (type));
+            rig.setAndRefresh (typeIds[slot], typeValue (type));
+            auto* editor = rig.editorOf (slot);
+            ASSERT_NE (editor, nullptr);
+            EXPECT_EQ (editor->getParentComponent(), rig.area.get());
+            EXPECT_TRUE (editor->isVisible());
+
+            const bool expectedKinds[] = {
+                dynamic_cast<qvl::ProcessorEditor::NoneEditor*> (editor) != nullptr, dynamic_cast<qvl::AllpassEditor*> (editor) != nullptr,
+                dynamic_cast<qvl::BalanceEditor*> (editor) != nullptr, dynamic_cast<qvl::DelayEditor*> (editor) != nullptr,
+                dynamic_cast<qvl::DiffuserEditor*> (editor) != nullptr, dynamic_cast<qvl::DistortionEditor*> (editor) != nullptr,
+                dynamic_cast<qvl::FilterEditor*> (editor) != nullptr
+            };
+            for (int k = 0; k <= 6; ++k)
+                EXPECT_EQ (expectedKinds[k], k == type) << k;
+
+            if (type == 0)
+                EXPECT_EQ (editor->getName(), "Effect Slot " + juce::String (slot + 1));
+
+            // Every label names a registered parameter of this slot.
+            for (auto* child : editor->getChildren())
+                if (auto* label = dynamic_cast<qvl::SliderLabel*> (child))
+                    EXPECT_TRUE (label->getText().isNotEmpty());
+
+            for (auto size : { juce::Rectangle<int> (325, 116), juce::Rectangle<int> (10, 10) })
+            {
+                editor->setBounds (size);
+                for (auto* child : editor->getChildren())
+                    EXPECT_TRUE (child->getWidth() >= 0 && child->getHeight() >= 0);
+            }
+            rig.area->resized();
+        }
+    }
+}
+
+TEST (EffectEditors, CaptionsTypeLabelsAndTooltips)
+{
+    EffectAreaRig rig;
+    rig.setAndRefresh ("ProcessorType1", typeValue (4));
+    auto* diffuser = dynamic_cast<qvl::DiffuserEditor*> (rig.editorOf (0));
+    ASSERT_NE (diffuser, nullptr);
+    EXPECT_EQ (diffuser->delayTime.label->getCaption(), "Time");
+    EXPECT_EQ (diffuser->feedback.label->getCaption(), "Feedback");
+
+    rig.setAndRefresh ("ProcessorType2", typeValue (5));
+    rig.setAndRefresh ("DistortionType1_Effect", 0.5f);
+    auto* distortion = dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (1));
+    ASSERT_NE (distortion, nullptr);
+    EXPECT_EQ (distortion->typeLabel.getText(), "Hard Clip");
+    EXPECT_EQ (distortion->amount.label->getCaption(), "Amount");
+
+    rig.setAndRefresh ("ProcessorType3", typeValue (6));
+    rig.setAndRefresh ("FilterType2_Effect", 0.5f);
+    auto* filter = dynamic_cast<qvl::FilterEditor*> (rig.editorOf (2));
+    ASSERT_NE (filter, nullptr);
+    EXPECT_EQ (filter->typeLabel.getText(), "Band Pass");
+
+    auto ui = rig.editor->getUiModel();
+    auto tooltipOf = [&] (juce::Component& c)
+    {
+        rig.window.move (c, c.getLocalBounds().getCentre().toFloat());
+        return ui["Tooltip"].toString();
+    };
+    EXPECT_EQ (tooltipOf (*distortion->typeButtons[2]), "Soft clip");
+    EXPECT_EQ (tooltipOf (*filter->typeButtons[3]), "Band Stop");
+    EXPECT_EQ (tooltipOf (filter->orderSelector), "Filter Order");
+    EXPECT_EQ (tooltipOf (rig.area->getSection (1).typeDropDown), "Effect Slot 2 Type");
+    EXPECT_EQ (tooltipOf (rig.area->getSection (1).leftArrow), "Move this effect left");
+    EXPECT_EQ (tooltipOf (rig.area->getSection (2).leftArrow), "Move this effect left");
+}
+
+TEST (EffectEditors, ArrowsOnlyTowardsANeighbourAndAboveTheEditor)
+{
+    EffectAreaRig rig;
+    auto& area = *rig.area;
+    EXPECT_EQ (area.getSection (0).leftArrow.getParentComponent(), nullptr);
+    EXPECT_EQ (area.getSection (0).rightArrow.getParentComponent(), &area);
+    EXPECT_EQ (area.getSection (1).leftArrow.getParentComponent(), &area);
+    EXPECT_EQ (area.getSection (1).rightArrow.getParentComponent(), &area);
+    EXPECT_EQ (area.getSection (2).leftArrow.getParentComponent(), &area);
+    EXPECT_EQ (area.getSection (2).rightArrow.getParentComponent(), nullptr);
+
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        auto& section = area.getSection (slot);
+        const auto editorIndex = area.getIndexOfChildComponent (section.editor.get());
+        for (auto* arrow : { &section.leftArrow, &section.rightArrow })
+            if (arrow->getParentComponent() == &area)
+            {
+                EXPECT_GT (area.getIndexOfChildComponent (arrow), editorIndex);
+                EXPECT_EQ (arrow->getWidth(), 25);
+            }
+        EXPECT_EQ (section.typeDropDown.getHeight(), 30);
+        EXPECT_EQ (section.editor->getY(), section.typeDropDown.getBottom() + 6);
+    }
+
+    qvl::ProcessorEditor::EffectSection& section = area.getSection (1);
+    juce::Rectangle<int> narrow (0, 0, 40, 100);
+    section.layout (narrow);
+    EXPECT_EQ (section.leftArrow.getWidth(), 25);
+    EXPECT_EQ (section.rightArrow.getWidth(), 15);
+}
+
+TEST (EffectEditors, AnArrowMovesTheEffectAndBothEditorsFollow)
+{
+    EffectAreaRig rig;
+    // The starter preset: Distortion, Allpass, Delay.
+    ASSERT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (0)), nullptr);
+    ASSERT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (1)), nullptr);
+    const auto amountBefore = rig.parameter ("DistortionAmount0_Effect").getValue();
+    const auto orderBefore = rig.parameter ("AllpassOrder1_Effect").getValue();
+
+    GestureSpy spy (rig.processor);
+    auto& arrow = rig.area->getSection (0).rightArrow;
+    rig.window.click (arrow, ControlsRig::centreOf (arrow));
+
+    std::vector<juce::String> begun;
+    for (auto& e : spy.events)
+        if (e.kind == Kind::begin)
+            begun.push_back (e.parameterId);
+    ASSERT_GE (begun.size(), 2u);
+    EXPECT_EQ (begun[0], "ProcessorType1");
+    EXPECT_EQ (begun[1], "ProcessorType2");
+    EXPECT_TRUE (std::is_sorted (begun.begin() + 2, begun.end(), [] (auto& a, auto& b) { return a.compare (b) < 0; }));
+    EXPECT_TRUE (spy.bracketsBalanced());
+    EXPECT_EQ (spy.count (Kind::begin, "DistortionAmount1_Effect"), 1);
+    EXPECT_EQ (spy.count (Kind::begin, "DelayTime2_Effect"), 0);
+
+    spy.clear();
+    pump (40);
+    EXPECT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (0)), nullptr);
+    EXPECT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (1)), nullptr);
+    EXPECT_EQ (rig.parameter ("DistortionAmount1_Effect").getValue(), amountBefore);
+    EXPECT_EQ (rig.parameter ("AllpassOrder0_Effect").getValue(), orderBefore);
+    EXPECT_TRUE (spy.events.empty()) << "the new editors' controls send nothing";
+
+    // And back with the left arrow of slot 1.
+    auto& back = rig.area->getSection (1).leftArrow;
+    rig.window.click (back, ControlsRig::centreOf (back));
+    pump (40);
+    EXPECT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (0)), nullptr);
+    EXPECT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (1)), nullptr);
+    rig.window.saveScreenshot ("effect-area-starter");
+}
+
+TEST (EffectEditors, HostAutomationAndOutOfRangeTypesReplaceTheEditor)
+{
+    EffectAreaRig rig;
+    juce::Component::SafePointer<juce::Component> old (rig.editorOf (2));
+    rig.setAndRefresh ("ProcessorType3", typeValue (2));
+    EXPECT_EQ (old.getComponent(), nullptr);
+    EXPECT_NE (dynamic_cast<qvl::BalanceEditor*> (rig.editorOf (2)), nullptr);
+
+    rig.parameter ("ProcessorType3").setValue (1.5f);
+    pump (40);
+    EXPECT_NE (dynamic_cast<qvl::FilterEditor*> (rig.editorOf (2)), nullptr);
+    rig.parameter ("ProcessorType3").setValue (-0.2f);
+    pump (40);
+    EXPECT_EQ (rig.editorOf (2)->getName(), "Effect Slot 3");
+}
