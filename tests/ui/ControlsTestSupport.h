@@ -17,6 +17,7 @@ struct ControlsRig
     qvl::QuorvelEditor& main() { return *editor->getMainEditor(); }
     exl::Parameter& parameter (const juce::String& id) { return *editor->getParameter (juce::Identifier (id)); }
     juce::ValueTree modulations() { return editor->getModulationsModel(); }
+    juce::ValueTree ui() { return editor->getUiModel(); }
 
     template <typename Control>
     Control& place (std::unique_ptr<Control>& control, juce::Rectangle<int> bounds)
