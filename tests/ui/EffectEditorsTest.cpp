@@ -1,5 +1,6 @@
 #include "ControlsTestSupport.h"
 #include "ui/controls/EffectEditors.h"
+#include "ui/controls/ModulationTags.h"
 #include "ui/controls/ProcessorEditor.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +220,111 @@ TEST (EffectEditors, HostAutomationAndOutOfRangeTypesReplaceTheEditor)
     rig.parameter ("ProcessorType3").setValue (-0.2f);
     pump (40);
     EXPECT_EQ (rig.editorOf (2)->getName(), "Effect Slot 3");
+}
+
+TEST (EffectEditors, KnobsRingsAndLabelsOfEveryEditor)
+{
+    EffectAreaRig rig;
+    auto ui = rig.editor->getUiModel();
+    struct Case
+    {
+        int type;
+        std::vector<const char*> ids, tooltips;
+    };
+    const Case cases[] = {
+        { 1, { "AllpassCutoff1_Effect" }, { "Allpass Cutoff" } },
+        { 2, { "BalancePan1_Effect", "BalanceGain1_Effect" }, { "Panning", "Gain" } },
+        { 3, { "DelayTime1_Effect", "DelayFeedback1_Effect", "DelayMix1_Effect" }, { "Delay Offset", "Delay Feedback", "Delay Mix" } },
+        { 4, { "DiffuserDelayTime1_Effect", "DiffuserFeedback1_Effect", "DiffuserMix1_Effect" }, { "Diffuser Offset", "Diffuser Feedback", "Diffuser Mix" } },
+        { 5, { "DistortionAmount1_Effect", "DistortionMix1_Effect" }, { "Distortion Amount", "Distortion Mix" } },
+        { 6, { "FilterCutoff1_Effect" }, { "Filter Cutoff" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        rig.setAndRefresh ("ProcessorType2", typeValue (c.type));
+        auto* editor = rig.editorOf (1);
+        editor->setSize (325, 116);
+
+        std::vector<juce::String> ids;
+        for (int i = 0; i < editor->getNumChildComponents(); ++i)
+        {
+            auto* child = editor->getChildComponent (i);
+            const auto id = child->getProperties()[juce::Identifier (qvl::modulationsOverlayParameter)].toString();
+            if (id.isEmpty())
+                continue;
+            ids.push_back (id);
+            EXPECT_NE (rig.editor->getParameter (id), nullptr) << id;
+            EXPECT_EQ (child->getWidth(), 60);
+            EXPECT_EQ (child->getHeight(), 60);
+            // Ring right below the knob, label right above it.
+            auto* ring = editor->getChildComponent (i - 1);
+            EXPECT_EQ (ring->getBounds(), child->getBounds().expanded (7));
+            EXPECT_NE (dynamic_cast<qvl::SliderLabel*> (editor->getChildComponent (i + 1)), nullptr);
+        }
+        ASSERT_EQ (ids.size(), c.ids.size());
+        for (size_t k = 0; k < ids.size(); ++k)
+        {
+            EXPECT_EQ (ids[k], c.ids[k]);
+            for (auto* child : editor->getChildren())
+                if (child->getProperties()[juce::Identifier (qvl::modulationsOverlayParameter)].toString() == ids[k])
+                {
+                    rig.window.move (*child, ControlsRig::centreOf (*child));
+                    EXPECT_EQ (ui["Tooltip"].toString(), c.tooltips[k]);
+                    // The amount popup covers the neighbours: close it as hovering another control does.
+                    rig.window.leave();
+                    ui.setProperty ("HoveredParameter", "Mix", nullptr);
+                    pump (20);
+                }
+        }
+        rig.window.leave();
+    }
+}
+
+TEST (EffectEditors, ReplacingAnEditorClosesItsPopupAndEndsItsDrag)
+{
+    EffectAreaRig rig;
+    auto knobOf = [&] (int slot) -> juce::Component*
+    {
+        for (auto* child : rig.editorOf (slot)->getChildren())
+            if (child->getProperties().contains (juce::Identifier (qvl::modulationsOverlayParameter)))
+                return child;
+        return nullptr;
+    };
+    auto openPopups = [&]
+    {
+        int n = 0;
+        for (auto* child : rig.editor->getChildren())
+            n += dynamic_cast<qvl::QuorvelEditor*> (child) == nullptr && child->isVisible() ? 1 : 0;
+        return n;
+    };
+    const auto popupsBefore = openPopups();
+
+    // The pointer rests on a knob with its amount popup open while the host switches the type:
+    // 200 changes, every other one taking the knob and its popup away.
+    for (int i = 0; i < 100; ++i)
+    {
+        rig.parameter ("ProcessorType1").setValueNotifyingHost (typeValue (3));
+        pump (20);
+        auto* knob = knobOf (0);
+        ASSERT_NE (knob, nullptr);
+        rig.window.move (*knob, ControlsRig::centreOf (*knob) + juce::Point<float> ((float) (i % 3), 0.0f));
+        ASSERT_EQ (openPopups(), popupsBefore + 1) << i;
+        rig.parameter ("ProcessorType1").setValueNotifyingHost (typeValue (2));
+        pump (20);
+        ASSERT_EQ (openPopups(), popupsBefore) << i;
+    }
+
+    // A drag in progress when the editor goes: its gesture ends with it.
+    rig.setAndRefresh ("ProcessorType1", typeValue (3));
+    GestureSpy spy (rig.processor);
+    auto* knob = knobOf (0);
+    rig.window.press (*knob, ControlsRig::centreOf (*knob));
+    rig.window.drag (*knob, ControlsRig::centreOf (*knob) - juce::Point<float> (0.0f, 20.0f));
+    EXPECT_EQ (spy.count (Kind::begin, "DelayTime0_Effect"), 1);
+    rig.setAndRefresh ("ProcessorType1", typeValue (6));
+    EXPECT_EQ (spy.count (Kind::end, "DelayTime0_Effect"), 1);
+    rig.window.release (rig.main(), { 500.0f, 600.0f });
+    pump (20);
+    EXPECT_TRUE (spy.bracketsBalanced());
 }

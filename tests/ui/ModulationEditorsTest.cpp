@@ -46,10 +46,21 @@ TEST (LfoEditor, EnableStateHoverEmphasisAndTooltips)
     EXPECT_FALSE (lfo.shapeSelector.isEnabled());
     EXPECT_FALSE (lfo.syncTypeSelector.isEnabled());
     EXPECT_TRUE (lfo.enableButton.isEnabled());
+    for (auto* knob : { &lfo.frequencySlider, &lfo.scaleSlider })
+    {
+        EXPECT_FALSE (knob->slider->isEnabled());
+        EXPECT_FALSE (knob->visualizer->isVisible()) << "hidden from the start, also after being added";
+        EXPECT_EQ (knob->slider->getWidth(), 25);
+    }
     rig.window.click (lfo.enableButton, ControlsRig::centreOf (lfo.enableButton));
     pump (40);
     EXPECT_TRUE (lfo.shapeSelector.isEnabled());
     EXPECT_TRUE (lfo.syncTypeSelector.isEnabled());
+    for (auto* knob : { &lfo.frequencySlider, &lfo.scaleSlider })
+    {
+        EXPECT_TRUE (knob->slider->isEnabled());
+        EXPECT_TRUE (knob->visualizer->isVisible());
+    }
 
     auto modulations = rig.modulations();
     auto ui = rig.editor->getUiModel();
@@ -59,8 +70,11 @@ TEST (LfoEditor, EnableStateHoverEmphasisAndTooltips)
         const char* tooltip;
     };
     for (auto part : { Part { &lfo.title, "LFO 3" }, Part { &lfo.enableButton, "LFO 3 Enable" },
-                       Part { &lfo.shapeSelector, "LFO 3 Shape" }, Part { &lfo.syncTypeSelector, "LFO 3 Sync Type" } })
+                       Part { &lfo.shapeSelector, "LFO 3 Shape" }, Part { &lfo.syncTypeSelector, "LFO 3 Sync Type" },
+                       Part { lfo.frequencySlider.slider.get(), "LFO 3 Frequency" }, Part { lfo.scaleSlider.slider.get(), "LFO 3 Output Scale" } })
     {
+        ui.setProperty ("HoveredParameter", "Mix", nullptr); // closes an amount popup over the row
+        pump (20);
         rig.window.move (*part.component, ControlsRig::centreOf (*part.component));
         EXPECT_TRUE ((bool) modulations["Lfo3"]) << part.tooltip;
         EXPECT_EQ (ui["Tooltip"].toString(), part.tooltip);
@@ -183,6 +197,9 @@ TEST (TransformEditor, YKnobRuleAndTooltipsOverEveryTypeOnAndOff)
 {
     ControlsRig rig;
     qvl::TransformEditor editor (*rig.editor, qvl::TransformController::makeParameterIds (1, 2));
+    editor.addToParent (rig.main());
+    juce::Rectangle<int> row (26, 300, 289, 35);
+    editor.layout (row);
     const char* tooltips[8][2] = { { "", "" },
                                    { "Transform 2 X Offset", "Transform 2 Y Offset" },
                                    { "Transform 2 X Scale", "Transform 2 Y Scale" },
@@ -204,9 +221,23 @@ TEST (TransformEditor, YKnobRuleAndTooltipsOverEveryTypeOnAndOff)
                     rig.setAndRefresh ("Enable_VectorSpace1Transform2", on ? 1.0f : 0.0f);
 
                 EXPECT_EQ (editor.isYActive(), on && type != 3) << on << " " << type;
+                EXPECT_EQ (editor.ySlider.slider->isEnabled(), on && type != 3);
+                EXPECT_EQ (editor.ySlider.visualizer->isVisible(), on && type != 3);
+                EXPECT_EQ (editor.xSlider.slider->isEnabled(), on);
                 EXPECT_EQ (editor.typeSelector.isEnabled(), on);
                 EXPECT_EQ (editor.getXTooltip(), tooltips[type][0]);
                 EXPECT_EQ (editor.getYTooltip(), tooltips[type][1]);
+            }
+            if (on && type == 6)
+            {
+                auto ui = rig.editor->getUiModel();
+                rig.window.move (*editor.xSlider.slider, ControlsRig::centreOf (*editor.xSlider.slider));
+                EXPECT_EQ (ui["Tooltip"].toString(), "Transform 2 Amount");
+                ui.setProperty ("HoveredParameter", "Mix", nullptr);
+                pump (20);
+                rig.window.move (*editor.ySlider.slider, ControlsRig::centreOf (*editor.ySlider.slider));
+                EXPECT_EQ (ui["Tooltip"].toString(), "Transform 2 Pre Rotation");
+                rig.window.leave();
             }
         }
 

@@ -41,13 +41,15 @@ void setupTypeLabel (juce::Label& label)
 
 void LabelledParameterControl::addToParent (juce::Component& parent)
 {
+    if (control != nullptr)
+        control->addToParent (parent);
     if (label != nullptr)
         parent.addAndMakeVisible (*label);
 }
 
 juce::Component* LabelledParameterControl::getKnob() const noexcept
 {
-    return nullptr;
+    return control != nullptr ? control->slider.get() : nullptr;
 }
 
 LabelledParameterControl createParameterControl (IComponentData& data, const juce::String& effectName,
@@ -56,6 +58,7 @@ LabelledParameterControl createParameterControl (IComponentData& data, const juc
     LabelledParameterControl control;
     control.id = makeEffectParameterId (effectName, parameterName, slot);
     const auto identifier = control.id.toIdentifier();
+    control.control = std::make_unique<ModulatedParameterSlider> (data, control.id);
     control.label = std::make_unique<SliderLabel> (data, identifier, effectParameterCaption (identifier.toString()));
     return control;
 }
@@ -65,6 +68,8 @@ void layoutSection (LabelledParameterControl& control, juce::Rectangle<int>& are
     const auto cell = layouts::knobCell (area, true);
     if (control.label != nullptr)
         control.label->setBounds (cell.label);
+    if (control.control != nullptr)
+        control.control->setBounds (cell.ring);
     area = {};
 }
 

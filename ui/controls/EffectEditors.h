@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterId.h"
 #include "ui/controls/ChoiceSelector.h"
+#include "ui/controls/ModulatedParameterSlider.h"
 #include "ui/controls/ParameterSetterButton.h"
 #include "ui/controls/SliderLabel.h"
 #include "ui/editor/ComponentData.h"
@@ -17,10 +18,12 @@
 
 namespace qvl
 {
-// A continuous effect parameter's control: its value label captioned from the identifier.
+// A continuous effect parameter's control: the modulated knob with its ring, and its value
+// label captioned from the identifier. The label goes first, then the knob and its popup.
 struct LabelledParameterControl
 {
     ParameterId id;
+    std::unique_ptr<ModulatedParameterSlider> control;
     std::unique_ptr<SliderLabel> label;
 
     // Adds the parts to the editor, back to front.

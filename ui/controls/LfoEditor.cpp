@@ -61,6 +61,8 @@ LfoEditor::LfoEditor (IComponentData& data, const LfoModulatorController::Parame
     : enableButton (data, ids.enable.toIdentifier()),
       shapeSelector (data, ids.shape.toIdentifier()),
       syncTypeSelector (data, ids.syncType.toIdentifier()),
+      frequencySlider (data, ids.frequency),
+      scaleSlider (data, ids.scale),
       hoverListener (data, ids.enable.toIdentifier(), true),
       modulator (lfoSource (ids.lfoNumber)),
       modulationsState (data.getModulationsModel()),
@@ -79,6 +81,8 @@ LfoEditor::LfoEditor (IComponentData& data, const LfoModulatorController::Parame
         part->removeMouseListener (&hoverListener);
         part->addMouseListener (&hoverListener, true);
     }
+    frequencySlider.addMouseListener (hoverListener);
+    scaleSlider.addMouseListener (hoverListener);
 
     modulationsState.onChange = [this]
     {
@@ -94,6 +98,8 @@ LfoEditor::LfoEditor (IComponentData& data, const LfoModulatorController::Parame
     tooltips.add (enableButton, prefix + " Enable");
     tooltips.add (shapeSelector, prefix + " Shape");
     tooltips.add (syncTypeSelector, prefix + " Sync Type");
+    tooltips.add (frequencySlider.slider.get(), prefix + " Frequency");
+    tooltips.add (scaleSlider.slider.get(), prefix + " Output Scale");
 }
 
 LfoEditor::~LfoEditor()
@@ -101,14 +107,26 @@ LfoEditor::~LfoEditor()
     for (juce::Component* part : { (juce::Component*) &emphasisArea, (juce::Component*) &title, (juce::Component*) &enableButton,
                                    (juce::Component*) &shapeSelector, (juce::Component*) &syncTypeSelector })
         part->removeMouseListener (&hoverListener);
+    for (auto* slider : { &frequencySlider, &scaleSlider })
+        for (auto* part : { (juce::Component*) slider->slider.get(), slider->visualizer.get() })
+            if (part != nullptr)
+                part->removeMouseListener (&hoverListener);
 }
 
 void LfoEditor::setEnabled (bool enabled)
 {
+    lfoEnabled = enabled;
     shapeSelector.setEnabled (enabled);
     syncTypeSelector.setEnabled (enabled);
     shapeSelector.repaint();
     syncTypeSelector.repaint();
+    for (auto* slider : { &frequencySlider, &scaleSlider })
+    {
+        if (slider->slider != nullptr)
+            slider->slider->setEnabled (enabled);
+        if (slider->visualizer != nullptr)
+            slider->visualizer->setVisible (enabled);
+    }
 }
 
 void LfoEditor::addToParent (juce::Component& parent)
@@ -116,6 +134,10 @@ void LfoEditor::addToParent (juce::Component& parent)
     for (juce::Component* part : { (juce::Component*) &emphasisArea, (juce::Component*) &wave, (juce::Component*) &title,
                                    (juce::Component*) &enableButton, (juce::Component*) &shapeSelector, (juce::Component*) &syncTypeSelector })
         parent.addAndMakeVisible (part);
+    frequencySlider.addToParent (parent);
+    scaleSlider.addToParent (parent);
+    // Adding makes the rings visible: a switched-off LFO keeps them hidden.
+    setEnabled (lfoEnabled);
 }
 
 void LfoEditor::layout (juce::Rectangle<int>& area)
@@ -127,6 +149,8 @@ void LfoEditor::layout (juce::Rectangle<int>& area)
     enableButton.setBounds (row.enable);
     shapeSelector.setBounds (row.shape);
     syncTypeSelector.setBounds (row.syncType);
+    frequencySlider.setBounds (row.frequency.ring);
+    scaleSlider.setBounds (row.scale.ring);
     area = {};
 }
 } // namespace qvl

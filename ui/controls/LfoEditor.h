@@ -3,6 +3,7 @@
 #include "dsp/modulation/LfoModulatorController.h"
 #include "ui/controls/DropDownButton.h"
 #include "ui/controls/EmphasisArea.h"
+#include "ui/controls/ModulatedParameterSlider.h"
 #include "ui/controls/ToggleButton.h"
 #include "ui/editor/ComponentData.h"
 #include "ui/editor/Tooltips.h"
@@ -43,6 +44,8 @@ public:
     ToggleButton enableButton;
     DropDownButton shapeSelector;
     DropDownButton syncTypeSelector;
+    ModulatedParameterSlider frequencySlider;
+    ModulatedParameterSlider scaleSlider;
     Wave wave;
     EmphasisArea emphasisArea;
     ModulationsModel::MouseListener hoverListener;
@@ -54,6 +57,8 @@ public:
 
 private:
     void setEnabled (bool enabled);
+
+    bool lfoEnabled = false;
 
     JUCE_DECLARE_NON_COPYABLE (LfoEditor)
 };

@@ -49,6 +49,8 @@ TransformEditor::TransformEditor (IComponentData& data, const TransformControlle
     : optionsButton (QuorvelResources::arrow_right_svg),
       enableButton (data, ids.enable.toIdentifier()),
       typeSelector (data, ids.type.toIdentifier()),
+      xSlider (data, ids.x),
+      ySlider (data, ids.y),
       parameterValues (data.getParameterValuesModel()),
       optionsMenu (&optionsButton, ClickMenu::Type::AnyButton),
       tooltips (data)
@@ -79,20 +81,38 @@ TransformEditor::TransformEditor (IComponentData& data, const TransformControlle
     {
         typeIndex = transformTypeIndex (value);
         updateAvailability();
-        transformKnobTooltips (t, typeIndex, xTooltip, yTooltip);
+        if (transformKnobTooltips (t, typeIndex, xTooltip, yTooltip))
+        {
+            tooltips.add (xSlider.slider.get(), xTooltip);
+            tooltips.add (ySlider.slider.get(), yTooltip);
+        }
     }, true);
 }
 
 TransformEditor::~TransformEditor() = default;
 
+// Both callbacks end here, so the order of the two writes never decides.
 void TransformEditor::updateAvailability()
 {
+    auto apply = [] (ModulatedParameterSlider& slider, bool active)
+    {
+        if (slider.slider != nullptr)
+            slider.slider->setEnabled (active);
+        if (slider.visualizer != nullptr)
+            slider.visualizer->setVisible (active);
+    };
+    apply (xSlider, transformOn);
+    apply (ySlider, isYActive());
 }
 
 void TransformEditor::addToParent (juce::Component& parent)
 {
     for (juce::Component* part : { (juce::Component*) &optionsButton, (juce::Component*) &enableButton, (juce::Component*) &typeSelector })
         parent.addAndMakeVisible (part);
+    xSlider.addToParent (parent);
+    ySlider.addToParent (parent);
+    // Adding makes the rings visible: a switched-off transform keeps them hidden.
+    updateAvailability();
 }
 
 void TransformEditor::layout (juce::Rectangle<int>& row)
@@ -101,6 +121,8 @@ void TransformEditor::layout (juce::Rectangle<int>& row)
     optionsButton.setBounds (parts.options);
     enableButton.setBounds (parts.enable);
     typeSelector.setBounds (parts.type);
+    xSlider.setBounds (parts.x.ring);
+    ySlider.setBounds (parts.y.ring);
     row = {};
 }
 

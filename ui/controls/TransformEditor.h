@@ -3,6 +3,7 @@
 #include "dsp/modulation/TransformController.h"
 #include "ui/controls/DropDownButton.h"
 #include "ui/controls/IconButton.h"
+#include "ui/controls/ModulatedParameterSlider.h"
 #include "ui/controls/ToggleButton.h"
 #include "ui/editor/ClickMenu.h"
 #include "ui/editor/ComponentData.h"
@@ -39,6 +40,8 @@ public:
     IconButton optionsButton;
     ToggleButton enableButton;
     DropDownButton typeSelector;
+    ModulatedParameterSlider xSlider;
+    ModulatedParameterSlider ySlider;
     exl::ValueTreeCallbacks parameterValues;
     ClickMenu optionsMenu;
     Tooltips tooltips;
