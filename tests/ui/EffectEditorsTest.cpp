@@ -10,26 +10,12 @@ using Kind = GestureSpy::Kind;
 
 namespace
 {
-// The effect area of the real editor's component data, where the main editor puts its own.
+// The main editor's own effect area.
 struct EffectAreaRig : ControlsRig
 {
-    EffectAreaRig()
-    {
-        area = std::make_unique<qvl::ProcessorEditor> (*editor);
-        area->setLookAndFeel (&main().getEffectAreaLookAndFeel());
-        place (area, { 0, 487, 1000, 170 });
-        pump (40);
-    }
-
-    ~EffectAreaRig()
-    {
-        if (area != nullptr)
-            area->setLookAndFeel (nullptr);
-    }
-
     juce::Component* editorOf (int slot) { return area->getSection (slot).editor.get(); }
 
-    std::unique_ptr<qvl::ProcessorEditor> area;
+    qvl::ProcessorEditor* area = &main().getProcessorEditor();
 };
 
 float typeValue (int index) { return (float) index / 6.0f; }
@@ -65,7 +51,7 @@ TEST (EffectEditors, EveryTypeInEverySlotBuildsItsEditorAndLaysItOut)
             rig.setAndRefresh (typeIds[slot], typeValue (type));
             auto* editor = rig.editorOf (slot);
             ASSERT_NE (editor, nullptr);
-            EXPECT_EQ (editor->getParentComponent(), rig.area.get());
+            EXPECT_EQ (editor->getParentComponent(), rig.area);
             EXPECT_TRUE (editor->isVisible());
 
             const bool expectedKinds[] = {
@@ -305,13 +291,13 @@ TEST (EffectEditors, ReplacingAnEditorClosesItsPopupAndEndsItsDrag)
     for (int i = 0; i < 100; ++i)
     {
         rig.parameter ("ProcessorType1").setValueNotifyingHost (typeValue (3));
-        pump (20);
+        ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<qvl::DelayEditor*> (rig.editorOf (0)) != nullptr; }));
         auto* knob = knobOf (0);
         ASSERT_NE (knob, nullptr);
         rig.window.move (*knob, ControlsRig::centreOf (*knob) + juce::Point<float> ((float) (i % 3), 0.0f));
         ASSERT_EQ (openPopups(), popupsBefore + 1) << i;
         rig.parameter ("ProcessorType1").setValueNotifyingHost (typeValue (2));
-        pump (20);
+        ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<qvl::BalanceEditor*> (rig.editorOf (0)) != nullptr; }));
         ASSERT_EQ (openPopups(), popupsBefore) << i;
     }
 
