@@ -1,4 +1,4 @@
-#include "ControlsTestSupport.h"
+#include "ParameterMirrorSupport.h"
 #include "ui/controls/EffectEditors.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/ProcessorEditor.h"
@@ -48,7 +48,7 @@ TEST (EffectEditors, EveryTypeInEverySlotBuildsItsEditorAndLaysItOut)
         for (int type = 0; type <= 6; ++type)
         {
             SCOPED_TRACE (juce::String ("slot ") + juce::String (slot) + " type " + juce::String (type));
-            rig.setAndRefresh (typeIds[slot], typeValue (type));
+            setAndMirror (rig, typeIds[slot], typeValue (type));
             auto* editor = rig.editorOf (slot);
             ASSERT_NE (editor, nullptr);
             EXPECT_EQ (editor->getParentComponent(), rig.area);
@@ -85,21 +85,21 @@ TEST (EffectEditors, EveryTypeInEverySlotBuildsItsEditorAndLaysItOut)
 TEST (EffectEditors, CaptionsTypeLabelsAndTooltips)
 {
     EffectAreaRig rig;
-    rig.setAndRefresh ("ProcessorType1", typeValue (4));
+    setAndMirror (rig, "ProcessorType1", typeValue (4));
     auto* diffuser = dynamic_cast<qvl::DiffuserEditor*> (rig.editorOf (0));
     ASSERT_NE (diffuser, nullptr);
     EXPECT_EQ (diffuser->delayTime.label->getCaption(), "Time");
     EXPECT_EQ (diffuser->feedback.label->getCaption(), "Feedback");
 
-    rig.setAndRefresh ("ProcessorType2", typeValue (5));
-    rig.setAndRefresh ("DistortionType1_Effect", 0.5f);
+    setAndMirror (rig, "ProcessorType2", typeValue (5));
+    setAndMirror (rig, "DistortionType1_Effect", 0.5f);
     auto* distortion = dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (1));
     ASSERT_NE (distortion, nullptr);
     EXPECT_EQ (distortion->typeLabel.getText(), "Hard Clip");
     EXPECT_EQ (distortion->amount.label->getCaption(), "Amount");
 
-    rig.setAndRefresh ("ProcessorType3", typeValue (6));
-    rig.setAndRefresh ("FilterType2_Effect", 0.5f);
+    setAndMirror (rig, "ProcessorType3", typeValue (6));
+    setAndMirror (rig, "FilterType2_Effect", 0.5f);
     auto* filter = dynamic_cast<qvl::FilterEditor*> (rig.editorOf (2));
     ASSERT_NE (filter, nullptr);
     EXPECT_EQ (filter->typeLabel.getText(), "Band Pass");
@@ -162,9 +162,10 @@ TEST (EffectEditors, AnArrowMovesTheEffectAndBothEditorsFollow)
     GestureSpy spy (rig.processor);
     auto& arrow = rig.area->getSection (0).rightArrow;
     rig.window.click (arrow, ControlsRig::centreOf (arrow));
+    const auto clicked = spy.events;
 
     std::vector<juce::String> begun;
-    for (auto& e : spy.events)
+    for (auto& e : clicked)
         if (e.kind == Kind::begin)
             begun.push_back (e.parameterId);
     ASSERT_GE (begun.size(), 2u);
@@ -176,6 +177,7 @@ TEST (EffectEditors, AnArrowMovesTheEffectAndBothEditorsFollow)
     EXPECT_EQ (spy.count (Kind::begin, "DelayTime2_Effect"), 0);
 
     spy.clear();
+    waitForMirror (rig, { "ProcessorType1", "ProcessorType2" });
     pump (40);
     EXPECT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (0)), nullptr);
     EXPECT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (1)), nullptr);
@@ -186,7 +188,7 @@ TEST (EffectEditors, AnArrowMovesTheEffectAndBothEditorsFollow)
     // And back with the left arrow of slot 1.
     auto& back = rig.area->getSection (1).leftArrow;
     rig.window.click (back, ControlsRig::centreOf (back));
-    pump (40);
+    waitForMirror (rig, { "ProcessorType1", "ProcessorType2" });
     EXPECT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (0)), nullptr);
     EXPECT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (1)), nullptr);
     rig.window.saveScreenshot ("effect-area-starter");
@@ -196,15 +198,15 @@ TEST (EffectEditors, HostAutomationAndOutOfRangeTypesReplaceTheEditor)
 {
     EffectAreaRig rig;
     juce::Component::SafePointer<juce::Component> old (rig.editorOf (2));
-    rig.setAndRefresh ("ProcessorType3", typeValue (2));
+    setAndMirror (rig, "ProcessorType3", typeValue (2));
     EXPECT_EQ (old.getComponent(), nullptr);
     EXPECT_NE (dynamic_cast<qvl::BalanceEditor*> (rig.editorOf (2)), nullptr);
 
     rig.parameter ("ProcessorType3").setValue (1.5f);
-    pump (40);
+    waitForMirror (rig, { "ProcessorType3" });
     EXPECT_NE (dynamic_cast<qvl::FilterEditor*> (rig.editorOf (2)), nullptr);
     rig.parameter ("ProcessorType3").setValue (-0.2f);
-    pump (40);
+    waitForMirror (rig, { "ProcessorType3" });
     EXPECT_EQ (rig.editorOf (2)->getName(), "Effect Slot 3");
 }
 
@@ -228,7 +230,7 @@ TEST (EffectEditors, KnobsRingsAndLabelsOfEveryEditor)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.type);
-        rig.setAndRefresh ("ProcessorType2", typeValue (c.type));
+        setAndMirror (rig, "ProcessorType2", typeValue (c.type));
         auto* editor = rig.editorOf (1);
         editor->setSize (325, 116);
 
@@ -302,13 +304,13 @@ TEST (EffectEditors, ReplacingAnEditorClosesItsPopupAndEndsItsDrag)
     }
 
     // A drag in progress when the editor goes: its gesture ends with it.
-    rig.setAndRefresh ("ProcessorType1", typeValue (3));
+    setAndMirror (rig, "ProcessorType1", typeValue (3));
     GestureSpy spy (rig.processor);
     auto* knob = knobOf (0);
     rig.window.press (*knob, ControlsRig::centreOf (*knob));
     rig.window.drag (*knob, ControlsRig::centreOf (*knob) - juce::Point<float> (0.0f, 20.0f));
     EXPECT_EQ (spy.count (Kind::begin, "DelayTime0_Effect"), 1);
-    rig.setAndRefresh ("ProcessorType1", typeValue (6));
+    setAndMirror (rig, "ProcessorType1", typeValue (6));
     EXPECT_EQ (spy.count (Kind::end, "DelayTime0_Effect"), 1);
     rig.window.release (rig.main(), { 500.0f, 600.0f });
     pump (20);

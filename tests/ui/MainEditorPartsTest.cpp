@@ -1,4 +1,4 @@
-#include "ControlsTestSupport.h"
+#include "ParameterMirrorSupport.h"
 #include "ui/controls/EffectEditors.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ModulationTags.h"
@@ -119,7 +119,7 @@ TEST (MainEditorParts, StackingOrderAndTooltips)
 TEST (MainEditorParts, TheDisplaysShowTheRunningVoices)
 {
     ControlsRig rig;
-    rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 (8.0f));
+    setAndMirror (rig, "VoiceCount", qvl::voiceCountRange.convertTo0to1 (8.0f));
     rig.processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
@@ -131,6 +131,7 @@ TEST (MainEditorParts, TheDisplaysShowTheRunningVoices)
     }
     for (auto& pair : rig.main().vectorSpaceVisualizers)
     {
+        pumpUntil ([&] { auto p = pair->layoutVisualizer.currentVoicePoints(); return p.size() == 8u && p[0] != p[1]; });
         const auto points = pair->voicesVisualizer.currentVoicePoints();
         ASSERT_EQ (points.size(), 8u);
         const auto layoutPoints = pair->layoutVisualizer.currentVoicePoints();

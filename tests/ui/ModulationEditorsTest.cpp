@@ -1,4 +1,4 @@
-#include "ControlsTestSupport.h"
+#include "ParameterMirrorSupport.h"
 #include "ui/controls/LfoEditor.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/toolkit/ToolkitIdentifiers.h"
@@ -34,7 +34,7 @@ juce::StringArray menuTexts (qvl::ClickMenu& menu)
 TEST (LfoEditor, EnableStateHoverEmphasisAndTooltips)
 {
     ControlsRig rig;
-    rig.setAndRefresh ("Enable_Lfo3", 0.0f);
+    setAndMirror (rig, "Enable_Lfo3", 0.0f);
     qvl::LfoEditor lfo (*rig.editor, qvl::LfoModulatorController::makeParameterIds (3));
     lfo.addToParent (rig.main());
     juce::Rectangle<int> row (26, 200, 289, 35);
@@ -53,7 +53,7 @@ TEST (LfoEditor, EnableStateHoverEmphasisAndTooltips)
         EXPECT_EQ (knob->slider->getWidth(), 25);
     }
     rig.window.click (lfo.enableButton, ControlsRig::centreOf (lfo.enableButton));
-    pump (40);
+    waitForMirror (rig, { "Enable_Lfo3" });
     EXPECT_TRUE (lfo.shapeSelector.isEnabled());
     EXPECT_TRUE (lfo.syncTypeSelector.isEnabled());
     for (auto* knob : { &lfo.frequencySlider, &lfo.scaleSlider })
@@ -126,7 +126,7 @@ TEST (LfoEditor, TheTraceFollowsTheRunningLfo)
     lfo.addToParent (rig.main());
     juce::Rectangle<int> row (26, 200, 289, 35);
     lfo.layout (row);
-    rig.setAndRefresh ("Enable_Lfo1", 1.0f);
+    setAndMirror (rig, "Enable_Lfo1", 1.0f);
 
     rig.processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -137,7 +137,7 @@ TEST (LfoEditor, TheTraceFollowsTheRunningLfo)
         rig.processor.processBlock (buffer, midi);
         pump (20);
     }
-    EXPECT_GT (lfo.wave.history.size(), 2u);
+    EXPECT_TRUE (pumpUntil ([&] { return lfo.wave.history.size() > 2u; }));
     EXPECT_LE (lfo.wave.history.size(), 49u);
     rig.window.saveScreenshot ("lfo-row");
 }
@@ -166,9 +166,9 @@ TEST (TransformEditor, MoveDownThroughTheMenuExchangesWithTheNeighbour)
     EXPECT_EQ (space.shapeSelector.getBounds(), juce::Rectangle<int> (26, 390, 289, 35));
     EXPECT_TRUE (area.isEmpty());
 
-    rig.setAndRefresh ("Enable_VectorSpace3Transform2", 1.0f);
-    rig.setAndRefresh ("Enable_VectorSpace3Transform3", 0.0f);
-    rig.setAndRefresh ("X_VectorSpace3Transform2", 0.9f);
+    setAndMirror (rig, "Enable_VectorSpace3Transform2", 1.0f);
+    setAndMirror (rig, "Enable_VectorSpace3Transform3", 0.0f);
+    setAndMirror (rig, "X_VectorSpace3Transform2", 0.9f);
     rig.parameter ("X_VectorSpace3Transform2_Lfo2").setValueNotifyingHost (0.8f);
     const auto before = valuesOf (rig.processor);
 
@@ -215,10 +215,10 @@ TEST (TransformEditor, YKnobRuleAndTooltipsOverEveryTypeOnAndOff)
             for (auto enableFirst : { true, false })
             {
                 if (enableFirst)
-                    rig.setAndRefresh ("Enable_VectorSpace1Transform2", on ? 1.0f : 0.0f);
-                rig.setAndRefresh ("Type_VectorSpace1Transform2", (float) type / 7.0f);
+                    setAndMirror (rig, "Enable_VectorSpace1Transform2", on ? 1.0f : 0.0f);
+                setAndMirror (rig, "Type_VectorSpace1Transform2", (float) type / 7.0f);
                 if (! enableFirst)
-                    rig.setAndRefresh ("Enable_VectorSpace1Transform2", on ? 1.0f : 0.0f);
+                    setAndMirror (rig, "Enable_VectorSpace1Transform2", on ? 1.0f : 0.0f);
 
                 EXPECT_EQ (editor.isYActive(), on && type != 3) << on << " " << type;
                 EXPECT_EQ (editor.ySlider.slider->isEnabled(), on && type != 3);

@@ -1,4 +1,4 @@
-#include "ControlsTestSupport.h"
+#include "ParameterMirrorSupport.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
@@ -48,7 +48,7 @@ TEST (VectorSpaceVisualizer, DotsFollowTheVoiceCount)
     PairRig rig;
     for (auto count : { 1, 2, 9, 16 })
     {
-        rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 ((float) count));
+        setAndMirror (rig, "VoiceCount", qvl::voiceCountRange.convertTo0to1 ((float) count));
         EXPECT_EQ (rig.pair.layoutVisualizer.getVoiceCount(), (size_t) count);
         EXPECT_EQ (rig.pair.voicesVisualizer.currentVoicePoints().size(), (size_t) count);
         EXPECT_EQ (rig.pair.layoutVisualizer.currentVoicePoints().size(), (size_t) count);
