@@ -13,6 +13,7 @@ namespace qvl::bench
 void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
 void registerEditorBenchmarks();
+void registerControlBenchmarks();
 
 namespace
 {
@@ -89,6 +90,11 @@ public:
                      baseline, idle - baseline);
         for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
             std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
+
+        std::printf ("\nControls: one paint in the editor's tree, microseconds\n");
+        for (const auto& [name, entry] : results)
+            if (name.rfind ("controls/", 0) == 0)
+                std::printf ("%-44s %10.2f\n", name.substr (9).c_str(), value (name, "us_per_paint"));
     }
 
 private:
@@ -121,6 +127,7 @@ int main (int argc, char** argv)
     qvl::bench::registerEffectBenchmarks();
     qvl::bench::registerProcessorBenchmarks();
     qvl::bench::registerEditorBenchmarks();
+    qvl::bench::registerControlBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -13,7 +13,7 @@ namespace
 {
 float scaleOf (const juce::Component& component)
 {
-    return component.getTransform().getScaleFactor();
+    return component.getTransform().mat00;
 }
 
 juce::ValueTree uiOf (QuorvelAudioProcessorEditor& editor)
@@ -362,4 +362,33 @@ TEST (PluginEditor, MonoModulationListenersFollowAmountsAndSourcesFromTheStart)
     qvl::MonoModulatorsModel::Listener none (*editor, qvl::parseParameterId ("VoiceCount"));
     for (const auto amount : none.amounts)
         EXPECT_EQ (amount, 0.0f);
+}
+
+TEST (PluginEditor, TheGrainIsMadeOnceAndAgainOnlyWhenTheEditorOutgrowsIt)
+{
+    ScopedSettingsFile settings;
+    QuorvelAudioProcessor processor;
+    auto editor = openEditor (processor);
+    auto& main = *editor->getMainEditor();
+
+    const auto paint = [&] { main.createComponentSnapshot (main.getLocalBounds()); };
+    paint();
+    const auto first = main.getNoiseImage();
+    EXPECT_EQ (first.getBounds(), Box (0, 0, 1000, 657));
+
+    editor->getUiModel().setProperty (qvl::ui::transformEditorExpanded, true, nullptr);
+    paint();
+    EXPECT_EQ (main.getNoiseImage().getBounds(), Box (0, 0, 1000, 838));
+
+    // Smaller again: the larger texture stays.
+    editor->getUiModel().setProperty (qvl::ui::transformEditorExpanded, false, nullptr);
+    const auto grown = main.getNoiseImage();
+    paint();
+    EXPECT_EQ (main.getNoiseImage(), grown);
+
+    // The background above the effect area is the neutral grey's gradient, under a faint grain.
+    const auto image = main.createComponentSnapshot (main.getLocalBounds());
+    const auto top = image.getPixelAt (500, 2);
+    EXPECT_NEAR (top.getRed(), 0x22, 12);
+    EXPECT_NEAR (top.getBlue(), 0x22, 12);
 }

@@ -85,12 +85,11 @@ TEST (EditorWindow, TheLogoOpensOneAboutPopupCentredOnTheEditor)
     // The main editor is covered: a second click lands on the cover, which closes the popup
     // and opens no second one.
     open.window.click (logo, { 250.0f, 30.0f });
-    pump (50);
-    EXPECT_TRUE (open.about() == nullptr || open.main().getAboutPopup().id == firstId);
+    EXPECT_TRUE (pumpUntil ([&] { return open.about() == nullptr && open.editor->getNumChildComponents() == 1; }));
 
     open.window.click (logo, { 250.0f, 30.0f });
-    pump (20);
     EXPECT_NE (open.about(), nullptr);
+    EXPECT_GT (open.main().getAboutPopup().id, firstId);
 }
 
 TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
@@ -105,7 +104,7 @@ TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
     ASSERT_NE (option, nullptr);
     open.window.click (*option, open.centreOf (*option));
 
-    EXPECT_FLOAT_EQ (open.editor->getTransform().getScaleFactor(), 1.5f);
+    EXPECT_FLOAT_EQ (open.editor->getTransform().mat00, 1.5f);
     EXPECT_EQ (open.frame.getWidth(), 1500);
     EXPECT_NEAR (open.frame.getHeight(), 985, 1);
     EXPECT_EQ (open.settings.read ("Scale"), "1.5");

@@ -15,7 +15,7 @@ const juce::Identifier idProperty ("id");
 class ClickMenu::Impl : public exl::SelectionModelListener
 {
 public:
-    Impl (juce::ValueTree items, ClickMenu& menuToUse) : exl::SelectionModelListener (items), menu (menuToUse) {}
+    Impl (juce::ValueTree list, ClickMenu& menuToUse) : exl::SelectionModelListener (list), menu (menuToUse) {}
 
     void selectionChanged (juce::ValueTree chosen) override
     {
@@ -27,7 +27,14 @@ public:
         menu.popup.destroy();
 
         if (auto handler = menu.onSelect)
+        {
+            const auto alive = menu.alive;
+            menu.picking = true;
             handler (id);
+
+            if (*alive)
+                menu.picking = false;
+        }
     }
 
 private:
@@ -36,7 +43,7 @@ private:
 
 ClickMenu::ClickMenu (juce::Component* targetComponent, Type typeToUse)
     : items (menuType),
-      selection (items),
+      selection (std::make_unique<exl::SelectionModel> (items)),
       clickListener (*targetComponent),
       target (targetComponent),
       type (typeToUse)
@@ -46,7 +53,23 @@ ClickMenu::ClickMenu (juce::Component* targetComponent, Type typeToUse)
 
 ClickMenu::~ClickMenu()
 {
+    *alive = false;
     popup.destroy();
+
+    // Destroyed by its own handler: the pick is still being dispatched through the items, their
+    // selection model and the listener, so those go once the dispatch is over.
+    if (picking)
+    {
+        struct Dispatching
+        {
+            std::unique_ptr<Impl> impl;
+            juce::ValueTree items;
+            std::unique_ptr<exl::SelectionModel> selection;
+        };
+
+        auto dispatching = std::make_shared<Dispatching> (Dispatching { std::move (impl), items, std::move (selection) });
+        juce::MessageManager::callAsync ([dispatching] {});
+    }
 }
 
 void ClickMenu::addItem (int id, const juce::String& text)

@@ -41,11 +41,14 @@ private:
 
     std::unique_ptr<Impl> impl;
     juce::ValueTree items;
-    exl::SelectionModel selection;
+    std::unique_ptr<exl::SelectionModel> selection;
     exl::MouseClickListener clickListener;
     exl::PopupClient popup;
     juce::Component::SafePointer<juce::Component> target;
     Type type;
+    // Set while the owner's handler runs; false once the menu is gone.
+    bool picking = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
 
     JUCE_DECLARE_NON_COPYABLE (ClickMenu)
 };

@@ -76,16 +76,16 @@ MonoModulatorsModel::Listener::~Listener()
     monoTree.removeListener (this);
 }
 
-void MonoModulatorsModel::Listener::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void MonoModulatorsModel::Listener::valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property)
 {
-    if (tree != monoTree)
+    if (changed != monoTree)
         return;
 
     for (int k = 0; k < numMonoModulators; ++k)
     {
         if (property == sourceProperties[(size_t) k])
         {
-            sourceValues[(size_t) k] = (float) (double) tree.getProperty (property);
+            sourceValues[(size_t) k] = (float) (double) changed.getProperty (property);
             recompute();
             return;
         }

@@ -44,7 +44,7 @@ public:
         std::function<void()> onChange;
 
     private:
-        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+        void valueTreePropertyChanged (juce::ValueTree& changed, const juce::Identifier& property) override;
         void recompute();
 
         juce::ValueTree monoTree;
