@@ -142,3 +142,18 @@ TEST (MainEditorParts, TheDisplaysShowTheRunningVoices)
     }
     rig.window.saveScreenshot ("main-editor-running-voices");
 }
+
+TEST (MainEditorParts, AFreshEditorShowsTheStarterEffects)
+{
+    ControlsRig rig;
+    auto& area = rig.main().getProcessorEditor();
+    EXPECT_EQ (area.getSection (0).typeDropDown.getText().trim(), "Distortion");
+    EXPECT_EQ (area.getSection (1).typeDropDown.getText().trim(), "Allpass");
+    EXPECT_EQ (area.getSection (2).typeDropDown.getText().trim(), "Delay");
+
+    auto& distortion = dynamic_cast<qvl::DistortionEditor&> (*area.getSection (0).editor);
+    EXPECT_EQ (distortion.typeLabel.getText(), "Bitcrush");
+    EXPECT_EQ (distortion.amount.label->getText(), "Amount: 093%");
+    EXPECT_EQ (dynamic_cast<qvl::AllpassEditor&> (*area.getSection (1).editor).cutoff.label->getText(), "Cutoff: 01.1khz");
+    EXPECT_EQ (dynamic_cast<qvl::DelayEditor&> (*area.getSection (2).editor).time.label->getText(), "Time: 060%");
+}
