@@ -316,3 +316,34 @@ TEST (EffectEditors, ReplacingAnEditorClosesItsPopupAndEndsItsDrag)
     pump (20);
     EXPECT_TRUE (spy.bracketsBalanced());
 }
+
+TEST (EffectEditors, OrderOptionsFillTheSelectedStronglyAndTheHoveredFaintly)
+{
+    EffectAreaRig rig;
+    auto& allpass = dynamic_cast<qvl::AllpassEditor&> (*rig.editorOf (1));
+    auto& selector = allpass.orderSelector;
+    const auto& buttons = selector.getButtons();
+    ASSERT_EQ (buttons.size(), 4u);
+    EXPECT_EQ (buttons[1]->getY() - buttons[0]->getBottom(), 6) << "6 px between options";
+
+    int selected = -1;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isSelected())
+            selected = (int) i;
+    ASSERT_GE (selected, 0);
+    const auto hovered = selected == 0 ? 1 : 0;
+    const auto plain = selected == 3 ? 2 : 3;
+    ASSERT_NE (hovered, plain);
+
+    rig.window.move (*buttons[(size_t) hovered], { 4.0f, 4.0f });
+    const auto image = rig.window.snapshot();
+    auto brightnessAt = [&] (int index)
+    {
+        // Inside the rounded fill, left of the centred text.
+        auto& b = *buttons[(size_t) index];
+        const auto p = rig.main().getLocalPoint (&b, juce::Point<int> (6, b.getHeight() / 2));
+        return juce::Colour (pixelAt (image, p.x, p.y)).getBrightness();
+    };
+    EXPECT_GT (brightnessAt (selected), brightnessAt (hovered));
+    EXPECT_GT (brightnessAt (hovered), brightnessAt (plain));
+}
