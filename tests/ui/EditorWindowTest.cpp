@@ -186,7 +186,7 @@ TEST (EditorWindow, TooltipLineShowsTheHoveredControlAndClearsFiveSecondsAfterLe
     open.window.move (voiceCount, { 10.0f, 10.0f });
     EXPECT_EQ (label.getText(), "Voice Count");
 
-    open.window.move (open.main().vectorSpaceVisualizers[1], { 50.0f, 50.0f });
+    open.window.move (open.main().vectorSpaceVisualizers[1]->voicesVisualizer, { 50.0f, 50.0f });
     EXPECT_EQ (label.getText(), "Vector Space 2 Visualizer");
     open.window.move (open.main().initPreset, { 5.0f, 5.0f });
     EXPECT_EQ (label.getText(), "Load init preset");

@@ -384,12 +384,23 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     EXPECT_EQ (lit, juce::StringArray ({ "Lfo1", "Macro1", "Macro2", "VectorSpace1X", "VectorSpace1Y", "VectorSpace2Y", "VectorSpace3X" }));
     EXPECT_TRUE (rig.main().macros[0].slider.getEmphasisArea().emphasised);
 
-    // Cables only to controls that are shown and have a size: the transform knob to Macro 1;
-    // the hidden and collapsed ones draw none, their sources stay lit.
+    // Cables only to controls that are shown and have a size: the main editor's five effect
+    // knobs and the transform knob to Macro 1; the hidden and collapsed ones (the test's and the
+    // editor's collapsed rows) draw none, their sources stay lit.
     const auto cables = shown->getCables();
-    ASSERT_EQ (cables.size(), 1u);
-    EXPECT_EQ (cables[0].target, "X_VectorSpace1Transform2");
-    EXPECT_EQ (cables[0].source, "Macro1");
+    ASSERT_EQ (cables.size(), 6u);
+    int effectCables = 0, transformCables = 0;
+    for (const auto& cable : cables)
+    {
+        effectCables += cable.target.endsWith ("_Effect") ? 1 : 0;
+        if (cable.target == "X_VectorSpace1Transform2")
+        {
+            ++transformCables;
+            EXPECT_EQ (cable.source, "Macro1");
+        }
+    }
+    EXPECT_EQ (effectCables, 5);
+    EXPECT_EQ (transformCables, 1);
     EXPECT_EQ (qvl::ModulationsOverlay::cableControlPoint ({ 100, 200 }, { 300, 150 }), juce::Point<float> (200, 300));
     rig.window.saveScreenshot ("modulations-overlay");
 

@@ -34,8 +34,16 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
       transformToggle (componentData.getUiModel(), ui::transformEditorExpanded, "Transforms"),
       tooltips (componentData),
       tooltipComponent (componentData),
-      uiModelCallbacks (componentData.getUiModel())
+      uiModelCallbacks (componentData.getUiModel()),
+      processorEditor (componentData)
 {
+    for (int n = 1; n <= 6; ++n)
+        lfoEditors[(size_t) n - 1] = std::make_unique<LfoEditor> (componentData, LfoModulatorController::makeParameterIds (n));
+    for (int v = 1; v <= 3; ++v)
+        vectorSpaceEditors[(size_t) v - 1] = std::make_unique<VectorSpaceEditor> (componentData, v);
+    for (int v = 1; v <= 3; ++v)
+        vectorSpaceVisualizers[(size_t) v - 1] = std::make_unique<VectorSpaceVisualizerPair> (componentData, v);
+
     // The typeface lives in JUCE's default look-and-feel: its typeface cache asks that one.
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
         juce::Typeface::createSystemTypefaceFor (QuorvelResources::Inconsolata_otf, (size_t) QuorvelResources::Inconsolata_otfSize));
@@ -55,12 +63,18 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
     addAndMakeVisible (mix.label);
     addAndMakeVisible (lfoToggle);
     for (auto& lfo : lfoEditors)
-        addAndMakeVisible (lfo);
+        lfo->addToParent (*this);
     addAndMakeVisible (transformToggle);
     for (auto& editor : vectorSpaceEditors)
-        addAndMakeVisible (editor);
-    for (auto& visualizer : vectorSpaceVisualizers)
-        addAndMakeVisible (visualizer);
+    {
+        for (auto& transform : editor->transformEditors)
+            transform->addToParent (*this);
+        addAndMakeVisible (editor->shapeSelector);
+    }
+    for (auto& pair : vectorSpaceVisualizers)
+        for (juce::Component* part : { (juce::Component*) &pair->xEmphasisArea, (juce::Component*) &pair->yEmphasisArea,
+                                       (juce::Component*) &pair->layoutVisualizer, (juce::Component*) &pair->voicesVisualizer })
+            addAndMakeVisible (part);
     addAndMakeVisible (tooltipComponent.label);
     for (auto* frame : { &previousPreset, &nextPreset, &presetName, &savePreset, &initPreset, &modulationOverlay })
         addAndMakeVisible (frame);
@@ -81,7 +95,7 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
     tooltips.add (transformToggle, "Expand Transform Editor");
     tooltips.add (lfoToggle, "Expand Lfo Editor");
     for (size_t i = 0; i < vectorSpaceVisualizers.size(); ++i)
-        tooltips.add (vectorSpaceVisualizers[i], "Vector Space " + juce::String (i + 1) + " Visualizer");
+        tooltips.add (vectorSpaceVisualizers[i]->voicesVisualizer, "Vector Space " + juce::String (i + 1) + " Visualizer");
     tooltips.add (initPreset, "Load init preset");
     tooltips.add (savePreset, "Save current configuration as a preset");
     tooltips.add (modulationOverlay, "View all assigned modulations");
@@ -141,16 +155,26 @@ void QuorvelEditor::resized()
         macros[i].label.setBounds (layout.macroLabels[i]);
     }
 
+    // The groups consume the rectangle they are given: each gets a copy of the layout's cell.
     lfoToggle.setBounds (layout.lfoToggle);
     for (size_t i = 0; i < lfoEditors.size(); ++i)
-        lfoEditors[i].setBounds (layout.lfoEditors[i]);
+    {
+        auto cell = layout.lfoEditors[i];
+        lfoEditors[i]->layout (cell);
+    }
 
     transformToggle.setBounds (layout.transformToggle);
     for (size_t i = 0; i < vectorSpaceEditors.size(); ++i)
-        vectorSpaceEditors[i].setBounds (layout.vectorSpaceEditors[i]);
+    {
+        auto cell = layout.vectorSpaceEditors[i];
+        vectorSpaceEditors[i]->layout (cell);
+    }
 
     for (size_t i = 0; i < vectorSpaceVisualizers.size(); ++i)
-        vectorSpaceVisualizers[i].setBounds (layout.visualizerPairs[i]);
+    {
+        auto cell = layout.visualizerPairs[i];
+        vectorSpaceVisualizers[i]->layout (cell);
+    }
 
     tooltipComponent.label.setBounds (layout.tooltip);
     processorEditor.setBounds (layout.processorEditor);

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ui/controls/LfoEditor.h"
 #include "ui/controls/LogoButton.h"
 #include "ui/controls/MacroSlider.h"
+#include "ui/controls/ProcessorEditor.h"
 #include "ui/controls/ToggleButton.h"
+#include "ui/controls/TransformEditor.h"
+#include "ui/controls/VectorSpaceVisualizer.h"
 #include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
 #include "ui/editor/MainEditorLayout.h"
@@ -18,9 +22,9 @@ namespace qvl
 class IComponentData;
 
 // The one component filling the plug-in window: header, collapsible LFO and transform areas,
-// vector-space displays, tooltip line and the effect area along the bottom. The controls of
-// the header, the rows and the effect area take their places in the frames below; until
-// then each frame is an empty area that draws nothing.
+// vector-space displays, tooltip line and the effect area along the bottom. The preset bar's
+// controls take their places in the frames below; until then each frame is an empty area
+// that draws nothing.
 class QuorvelEditor : public juce::Component
 {
 public:
@@ -47,7 +51,7 @@ public:
     TogglePropertyButton& getLfoToggle() noexcept { return lfoToggle; }
     TogglePropertyButton& getTransformToggle() noexcept { return transformToggle; }
     juce::Label& getTooltipLabel() noexcept { return tooltipComponent.label; }
-    juce::Component& getProcessorEditor() noexcept { return processorEditor; }
+    ProcessorEditor& getProcessorEditor() noexcept { return processorEditor; }
     juce::LookAndFeel& getEffectAreaLookAndFeel() noexcept { return effectAreaLookAndFeel; }
     exl::PopupClient& getAboutPopup() noexcept { return aboutPopup; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
@@ -60,9 +64,9 @@ public:
     BypassBytton bypassButton;
     std::array<LabelledMacroSlider, 4> macros;
     LabelledMacroSlider mix;
-    std::array<Frame, 6> lfoEditors;
-    std::array<Frame, 3> vectorSpaceEditors;
-    std::array<Frame, 3> vectorSpaceVisualizers;
+    std::array<std::unique_ptr<LfoEditor>, 6> lfoEditors;
+    std::array<std::unique_ptr<VectorSpaceEditor>, 3> vectorSpaceEditors;
+    std::array<std::unique_ptr<VectorSpaceVisualizerPair>, 3> vectorSpaceVisualizers;
 
 private:
     void applyTheme (const juce::var& themeColour);
@@ -79,7 +83,7 @@ private:
     juce::LookAndFeel_V4 effectAreaLookAndFeel;
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;
-    Frame processorEditor { "processorEditor" };
+    ProcessorEditor processorEditor;
     MainEditorLayout layout;
 
     JUCE_DECLARE_NON_COPYABLE (QuorvelEditor)
