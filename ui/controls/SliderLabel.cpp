@@ -91,6 +91,8 @@ void SliderLabel::initTextCallbacks (const ParameterId& id)
 void SliderLabel::paint (juce::Graphics& g)
 {
     g.setColour (findComponentColour (*this, ThemeColourId::Normal));
-    g.drawText (text, getLocalBounds().toFloat(), juce::Justification::centred, true);
+    // A text a few pixels too wide is narrowed a little rather than cut: "Cutoff: 01.1khz" in an
+    // effect column would otherwise lose its value to an ellipsis by a fraction of a pixel.
+    g.drawFittedText (text, getLocalBounds(), juce::Justification::centred, 1, 0.9f);
 }
 } // namespace qvl
