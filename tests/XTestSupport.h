@@ -76,6 +76,46 @@ inline bool leftClickAt (Display* display, int screenX, int screenY)
     return true;
 }
 
+// A drag with the left button held, in steps of relative movement: a control that warps the
+// pointer back during the drag still sees every step.
+inline bool dragFrom (Display* display, int screenX, int screenY, int dx, int dy, int steps, void (*between)())
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+    XSync (display, False);
+    between();
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XSync (display, False);
+    between();
+    for (int step = 0; step < steps; ++step)
+    {
+        XTestFakeRelativeMotionEvent (display, dx / steps, dy / steps, CurrentTime);
+        XSync (display, False);
+        between();
+    }
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XSync (display, False);
+    between();
+    return true;
+}
+
+// One wheel notch up (button 4) or down (button 5) at a point of the screen.
+inline bool wheelAt (Display* display, int screenX, int screenY, bool up)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+    XTestFakeButtonEvent (display, up ? 4 : 5, True, CurrentTime);
+    XTestFakeButtonEvent (display, up ? 4 : 5, False, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
 class ParentWindow
 {
 public:

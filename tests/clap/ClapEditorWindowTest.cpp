@@ -133,3 +133,73 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
 
     EXPECT_EQ (host.threadViolations.load(), 0);
 }
+
+namespace
+{
+ClapTestHost* loopHost = nullptr;
+const clap_plugin_t* loopPlugin = nullptr;
+
+void runHostBriefly()
+{
+    loopHost->runMainLoop (*loopPlugin, 4, 10);
+}
+} // namespace
+
+// A macro drag with the X server's pointer reaches the host as CLAP events: one gesture begin,
+// the values, one gesture end, for Macro 1's id.
+TEST (ClapEditorWindow, AMacroDragReachesTheHostAsGestureAndValueEvents)
+{
+    x11::TemporaryHome home;
+    x11::ParentWindow parent;
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display; scripts/test.sh runs this under xvfb-run";
+
+    ClapModule module;
+    ClapTestHost host;
+    ClapInstance instance (module, host);
+    const auto& plugin = *instance;
+    const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent.window;
+    ASSERT_TRUE (gui->set_parent (&plugin, &window));
+    ASSERT_TRUE (gui->show (&plugin));
+    host.runMainLoop (plugin, 30, 10);
+    XRaiseWindow (parent.display, parent.window);
+    const auto child = x11::firstChild (parent.display, parent.window);
+
+    const auto macro = vst3ParameterId ("Macro_1");
+    const auto before = instance.getValue (macro);
+    loopHost = &host;
+    loopPlugin = &plugin;
+    // Macro 1 lies at (676, 6, 75, 66) in the editor.
+    ASSERT_TRUE (x11::dragFrom (parent.display, child.x + 713, child.y + 39, 0, -100, 5, runHostBriefly));
+    host.runMainLoop (plugin, 10, 10);
+    EXPECT_GT (host.flushRequests.load(), 0);
+
+    ClapOutputEvents out;
+    instance.params().flush (&plugin, ClapInputEvents().get(), out.get());
+    std::vector<uint16_t> types;
+    for (size_t i = 0; i < out.getEvents().size(); ++i)
+        if (out.at<clap_event_param_gesture_t> (i).param_id == macro)
+            types.push_back (out.header (i).type);
+
+    ASSERT_GE (types.size(), 3u);
+    EXPECT_EQ (types.front(), CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (types.back(), CLAP_EVENT_PARAM_GESTURE_END);
+    EXPECT_EQ (std::count (types.begin(), types.end(), CLAP_EVENT_PARAM_GESTURE_BEGIN), 1);
+    EXPECT_NEAR (instance.getValue (macro), std::min (1.0, before + 0.4), 0.02);
+
+    x11::leftClickAt (parent.display, child.x + 990, child.y + 640);
+    host.runMainLoop (plugin, 20, 10);
+    x11::screenshot ("clap-header.png");
+
+    gui->destroy (&plugin);
+    host.runMainLoop (plugin, 5, 5);
+    loopHost = nullptr;
+    loopPlugin = nullptr;
+    EXPECT_EQ (host.threadViolations.load(), 0);
+}

@@ -109,3 +109,88 @@ TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
     editor.reset();
     plugin.reset();
 }
+
+namespace
+{
+// What the host hears of one parameter: gestures and values, in order.
+struct HostParameterSpy : juce::AudioProcessorParameter::Listener
+{
+    explicit HostParameterSpy (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~HostParameterSpy() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float) override { events.push_back ('v'); }
+    void parameterGestureChanged (int, bool starting) override { events.push_back (starting ? 'b' : 'e'); }
+
+    juce::AudioProcessorParameter& parameter;
+    std::string events;
+};
+
+void dispatchBriefly()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+}
+} // namespace
+
+// The header's controls at their places, used with the X server's own pointer.
+TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    x11::TemporaryHome home;
+    auto plugin = loadQuorvelVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* macro = quorvel::test::findParameterWithIdentifier (*plugin, "Macro_1");
+    auto* mix = quorvel::test::findParameterWithIdentifier (*plugin, "Mix");
+    auto* voices = quorvel::test::findParameterWithIdentifier (*plugin, "VoiceCount");
+    auto* bypass = quorvel::test::findParameterWithIdentifier (*plugin, "Bypass");
+    ASSERT_TRUE (macro != nullptr && mix != nullptr && voices != nullptr && bypass != nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto origin = editor->getScreenPosition();
+
+    // Macro 1 at (676, 6, 75, 66): 100 px up raise it by 0.4 in one gesture.
+    const auto before = macro->getValue();
+    HostParameterSpy macroSpy (*macro);
+    ASSERT_TRUE (x11::dragFrom (display, origin.x + 713, origin.y + 39, 0, -100, 5, dispatchBriefly));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NEAR (macro->getValue(), juce::jmin (1.0f, before + 0.4f), 0.02f);
+    ASSERT_GE (macroSpy.events.size(), 3u);
+    EXPECT_EQ (macroSpy.events.front(), 'b');
+    EXPECT_EQ (macroSpy.events.back(), 'e');
+    EXPECT_EQ (std::count (macroSpy.events.begin(), macroSpy.events.end(), 'b'), 1);
+
+    // The fifth voice dot of the first row (512, 41, 158, 25), bypass (512, 77, 70, 25), Mix (650, 79, 20, 20).
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 601, origin.y + 47));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NEAR (voices->getValue(), 4.0f / 15.0f, 1.0e-4f);
+
+    const auto bypassBefore = bypass->getValue();
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 547, origin.y + 89));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NE (bypass->getValue(), bypassBefore);
+
+    mix->setValueNotifyingHost (0.5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_TRUE (x11::wheelAt (display, origin.x + 660, origin.y + 89, true));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NEAR (mix->getValue(), 0.55f, 0.01f);
+
+    x11::leftClickAt (display, origin.x + 990, origin.y + 640);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-header.png");
+
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
+    editor.reset();
+    plugin.reset();
+}

@@ -5,6 +5,8 @@
 #include "ui/editor/ComponentData.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/UiIdentifiers.h"
+#include "dsp/modulation/MacroModulator.h"
+#include "processor/ProcessorIdentifiers.h"
 
 namespace qvl
 {
@@ -19,7 +21,15 @@ juce::Colour accentFrom (const juce::var& themeColour)
 } // namespace
 
 QuorvelEditor::QuorvelEditor (IComponentData& componentData)
-    : data (componentData),
+    : voiceCountSlider (componentData),
+      voiceCountLabel (componentData, identifiers::voiceCount),
+      bypassButton (componentData, identifiers::bypass),
+      macros { { { componentData, MacroModulator::makeParameterId (1), MonoModulatorId::Macro1 },
+                 { componentData, MacroModulator::makeParameterId (2), MonoModulatorId::Macro2 },
+                 { componentData, MacroModulator::makeParameterId (3), MonoModulatorId::Macro3 },
+                 { componentData, MacroModulator::makeParameterId (4), MonoModulatorId::Macro4 } } },
+      mix (componentData, identifiers::mix),
+      data (componentData),
       lfoToggle (componentData.getUiModel(), ui::lfoEditorExpanded, "Monophonic Modulators"),
       transformToggle (componentData.getUiModel(), ui::transformEditorExpanded, "Transforms"),
       tooltips (componentData),

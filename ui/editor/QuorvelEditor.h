@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ui/controls/LogoButton.h"
+#include "ui/controls/MacroSlider.h"
+#include "ui/controls/ToggleButton.h"
+#include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
 #include "ui/editor/MainEditorLayout.h"
 #include "ui/editor/Tooltips.h"
@@ -52,9 +55,11 @@ public:
     // The frames of the header, in the order they are stacked.
     Frame previousPreset { "previousPreset" }, nextPreset { "nextPreset" }, presetName { "presetName" };
     Frame savePreset { "savePreset" }, initPreset { "initPreset" }, modulationOverlay { "modulationOverlay" };
-    Frame voiceCountSlider { "voiceCountSlider" }, voiceCountLabel { "voiceCountLabel" }, bypassButton { "bypassButton" };
-    std::array<LabelledFrame, 4> macros;
-    LabelledFrame mix;
+    VoiceCountSlider voiceCountSlider;
+    SliderLabel voiceCountLabel;
+    BypassBytton bypassButton;
+    std::array<LabelledMacroSlider, 4> macros;
+    LabelledMacroSlider mix;
     std::array<Frame, 6> lfoEditors;
     std::array<Frame, 3> vectorSpaceEditors;
     std::array<Frame, 3> vectorSpaceVisualizers;

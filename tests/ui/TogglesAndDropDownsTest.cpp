@@ -1,0 +1,170 @@
+#include "ControlsTestSupport.h"
+#include "ui/controls/DropDownButton.h"
+#include "ui/controls/ToggleButton.h"
+#include "ui/editor/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::test;
+using Kind = GestureSpy::Kind;
+
+TEST (ToggleButton, CircleClicksAndHostChanges)
+{
+    ControlsRig rig;
+    const juce::String id ("Enable_Lfo1");
+    rig.setAndRefresh (id, 0.0f);
+    auto toggle = std::make_unique<qvl::ToggleButton> (*rig.editor, id);
+    rig.place (toggle, { 300, 300, 30, 25 });
+    EXPECT_EQ (toggle->getCircle(), juce::Rectangle<float> (10, 7, 10, 10));
+
+    const auto centreAlpha = [&] { return juce::Colour (pixelAt (toggle->createComponentSnapshot (toggle->getLocalBounds()), 15, 12)).getAlpha(); };
+    EXPECT_EQ (centreAlpha(), 0);
+
+    GestureSpy spy (rig.processor);
+    struct Case
+    {
+        float from;
+        float expected;
+    };
+    for (const auto& c : { Case { 0.5f, 1.0f }, Case { 0.51f, 0.0f }, Case { 0.0f, 1.0f }, Case { 1.0f, 0.0f } })
+    {
+        rig.parameter (id).setValueNotifyingHost (c.from);
+        spy.clear();
+        rig.window.click (*toggle, { 15.0f, 12.0f });
+        EXPECT_FLOAT_EQ (rig.parameter (id).getValue(), c.expected) << c.from;
+        EXPECT_EQ (spy.count (Kind::begin, id), 1);
+    }
+
+    // Other buttons do nothing; the host's change shows within one refresh.
+    spy.clear();
+    rig.window.click (*toggle, { 15.0f, 12.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (spy.events.empty());
+    rig.setAndRefresh (id, 1.0f);
+    EXPECT_EQ (centreAlpha(), 0xFF);
+}
+
+TEST (BypassBytton, TogglesAndBlinksEvery500MillisecondsWhileBypassed)
+{
+    ControlsRig rig;
+    auto& bypass = rig.main().bypassButton;
+    auto& parameter = rig.parameter ("Bypass");
+    EXPECT_FALSE (bypass.isBlinking());
+    EXPECT_FALSE (bypass.isBlinkOn());
+
+    GestureSpy spy (rig.processor);
+    rig.window.click (bypass, ControlsRig::centreOf (bypass));
+    EXPECT_EQ (parameter.getValue(), 1.0f);
+    EXPECT_EQ (spy.count (Kind::begin, "Bypass"), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return bypass.isBlinking(); }, 200));
+    const auto start = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (bypass.isBlinkOn());
+
+    // Shown first, hidden after about 500 ms, shown again 500 ms later.
+    EXPECT_TRUE (pumpUntil ([&] { return ! bypass.isBlinkOn(); }, 1000));
+    const auto hidden = juce::Time::getMillisecondCounter();
+    EXPECT_GE (hidden - start, 450u);
+    EXPECT_TRUE (pumpUntil ([&] { return bypass.isBlinkOn(); }, 1000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - hidden, 450u);
+    rig.window.move (rig.main(), { 990.0f, 640.0f });
+    rig.window.saveScreenshot ("bypass-on");
+
+    // Off from the host: the blink stops at once with the box hidden.
+    rig.setAndRefresh ("Bypass", 0.0f);
+    EXPECT_FALSE (bypass.isBlinking());
+    EXPECT_FALSE (bypass.isBlinkOn());
+    rig.window.move (bypass, ControlsRig::centreOf (bypass));
+    rig.window.saveScreenshot ("bypass-off-hovered");
+
+    // A new editor opened while bypassed starts blinking with the box shown.
+    parameter.setValueNotifyingHost (1.0f);
+    ControlsRig second;
+    second.parameter ("Bypass").setValueNotifyingHost (1.0f);
+    pump (40);
+    EXPECT_TRUE (second.main().bypassButton.isBlinking());
+    EXPECT_TRUE (second.main().bypassButton.isBlinkOn());
+}
+
+namespace
+{
+qvl::DropDownButton::Menu* openMenu (ControlsRig& rig, qvl::DropDownButton& button)
+{
+    auto& client = button.getPopupClient();
+    return client.exists() ? dynamic_cast<qvl::DropDownButton::Menu*> (rig.editor->getContent (client.id)) : nullptr;
+}
+} // namespace
+
+TEST (DropDownButton, OpensBelowPicksClosesAndFollowsTheHost)
+{
+    ControlsRig rig;
+    const juce::String id ("DistortionType0_Effect");
+    rig.setAndRefresh (id, 0.0f);
+    auto narrow = std::make_unique<qvl::DropDownButton> (*rig.editor, id);
+    auto wide = std::make_unique<qvl::EffectSlotDropDownButton> (*rig.editor, "ProcessorType1");
+    rig.place (narrow, { 300, 100, 120, 30 });
+    rig.place (wide, { 300, 420, 260, 30 });
+
+    EXPECT_EQ (narrow->getText(), rig.parameter (id).getText (0.0f, 1000));
+
+    // Right clicks open nothing.
+    rig.window.click (*narrow, { 60.0f, 15.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (openMenu (rig, *narrow), nullptr);
+
+    rig.window.click (*narrow, { 60.0f, 15.0f });
+    auto* menu = openMenu (rig, *narrow);
+    ASSERT_NE (menu, nullptr);
+    EXPECT_EQ (menu->getWidth(), 200);
+    EXPECT_EQ (menu->getHeight(), 252);
+    EXPECT_EQ (menu->getY(), 130);
+    EXPECT_EQ (menu->getBounds().getCentreX(), narrow->getBounds().getCentreX());
+    rig.window.move (rig.main(), { 990.0f, 640.0f });
+    rig.window.saveScreenshot ("drop-down-open");
+
+    // While open it looks hovered.
+    const auto ink = [] (juce::Component& c)
+    {
+        const auto image = c.createComponentSnapshot (c.getLocalBounds());
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (juce::Colour (pixelAt (image, x, y)).getAlpha() == 0xFF)
+                    return juce::Colour (pixelAt (image, x, y));
+        return juce::Colour();
+    };
+    EXPECT_EQ (ink (*narrow), qvl::findComponentColour (*narrow, qvl::ThemeColourId::MouseOver));
+
+    // The host changes the value while the menu is open: the text follows within one refresh.
+    rig.setAndRefresh (id, 0.2f);
+    EXPECT_EQ (narrow->getText(), rig.parameter (id).getText (0.2f, 1000));
+
+    // A second click on the button lands on the anchor's cover: the menu closes, none opens.
+    rig.window.click (*narrow, { 60.0f, 15.0f });
+    EXPECT_TRUE (pumpUntil ([&] { return openMenu (rig, *narrow) == nullptr && ! narrow->getPopupClient().exists(); }));
+    pump (30);
+    EXPECT_EQ (openMenu (rig, *narrow), nullptr);
+
+    // A pick sets the parameter in one gesture and closes the menu.
+    rig.window.click (*narrow, { 60.0f, 15.0f });
+    menu = openMenu (rig, *narrow);
+    ASSERT_NE (menu, nullptr);
+    GestureSpy spy (rig.processor);
+    auto& option = *menu->getButtons()[4];
+    rig.window.click (option, ControlsRig::centreOf (option));
+    EXPECT_FLOAT_EQ (rig.parameter (id).getValue(), 0.8f);
+    EXPECT_EQ (spy.count (Kind::begin, id), 1);
+    EXPECT_TRUE (pumpUntil ([&] { return openMenu (rig, *narrow) == nullptr; }));
+    pump (40);
+    EXPECT_EQ (narrow->getText(), rig.parameter (id).getText (0.8f, 1000));
+    EXPECT_EQ (ink (*narrow), qvl::findComponentColour (*narrow, qvl::ThemeColourId::Normal));
+
+    // A wide button gives a menu as wide as itself.
+    rig.window.click (*wide, { 130.0f, 15.0f });
+    auto* wideMenu = openMenu (rig, *wide);
+    ASSERT_NE (wideMenu, nullptr);
+    EXPECT_EQ (wideMenu->getWidth(), 260);
+    EXPECT_EQ (wideMenu->getHeight(), 41 * 7 + 6);
+    rig.window.saveScreenshot ("effect-slot-drop-down-open");
+
+    // Destroying the button with its menu open removes the menu.
+    rig.extras.pop_back();
+    wide.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return rig.editor->getNumChildComponents() == 1; }));
+}

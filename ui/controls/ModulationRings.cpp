@@ -1,0 +1,175 @@
+#include "ui/controls/ModulationRings.h"
+
+#include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/Slider.h"
+#include "ui/editor/ComponentData.h"
+#include "ui/editor/ThemeColours.h"
+
+#include <cmath>
+
+namespace qvl
+{
+const juce::NormalisableRange<float> bipolarRange (-1.0f, 1.0f);
+
+namespace
+{
+float readFloat (const juce::var& v)
+{
+    return v.isVoid() ? 0.0f : (float) (double) v;
+}
+} // namespace
+
+float modulationAngle (float bipolarValue)
+{
+    return rotaryAngleRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, bipolarRange.convertTo0to1 (bipolarValue)));
+}
+
+juce::Rectangle<float> ringBounds (int width, int height)
+{
+    const auto m = juce::jmin (width, height);
+    return juce::Rectangle<int> ((width - m) / 2 + 2, (height - m) / 2 + 2, juce::jmax (m - 4, 0), juce::jmax (m - 4, 0)).toFloat();
+}
+
+void drawModulationArc (ModulationDrawContext& context, float from, float to)
+{
+    const auto start = juce::jmax (from, -1.0f);
+    const auto end = juce::jmax (start, juce::jmin (to, 1.0f));
+    const auto& b = context.bounds;
+
+    juce::Path arc;
+    arc.addCentredArc (b.getCentreX(), b.getCentreY(), b.getWidth() / 2.0f, b.getHeight() / 2.0f, 0.0f, modulationAngle (start),
+                       modulationAngle (end), true);
+
+    if (context.colourSource != nullptr)
+        context.graphics.setColour (findComponentColour (*context.colourSource, ThemeColourId::Normal));
+    context.graphics.strokePath (arc, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawModulationDot (ModulationDrawContext& context, float value)
+{
+    const auto a = modulationAngle (bipolarRange.snapToLegalValue (value));
+    const auto& b = context.bounds;
+    const auto r = b.getWidth() / 2.0f;
+
+    if (context.colourSource != nullptr)
+        context.graphics.setColour (findComponentColour (*context.colourSource, ThemeColourId::Normal));
+    const juce::Point<float> centre (b.getCentreX() + r * std::sin (a), b.getCentreY() - r * std::cos (a));
+    context.graphics.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
+}
+
+MonoModulationVisualizer::MonoModulationVisualizer (IComponentData& data, const ParameterId& id)
+    : monoListener (data, id),
+      parameterValues (data.getParameterValuesModel())
+{
+    parameterValues.addCallback (
+        id.toIdentifier(),
+        [this] (const juce::var& v)
+        {
+            baseValue = 2.0f * readFloat (v) - 1.0f;
+            repaint();
+        },
+        true);
+    monoListener.onChange = [this] { repaint(); };
+    setInterceptsMouseClicks (false, false);
+}
+
+MonoModulationVisualizer::~MonoModulationVisualizer()
+{
+    monoListener.onChange = nullptr;
+}
+
+void MonoModulationVisualizer::paint (juce::Graphics& g)
+{
+    auto low = baseValue, high = baseValue, value = baseValue;
+    for (size_t k = 0; k < monoListener.amounts.size(); ++k)
+    {
+        low -= std::abs (monoListener.amounts[k]);
+        high += std::abs (monoListener.amounts[k]);
+        value += monoListener.contributions[k];
+    }
+
+    if (low == high)
+        return;
+
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    drawModulationArc (context, low, high);
+    drawModulationDot (context, value);
+}
+
+PolyModulationVisualizer::PolyModulationVisualizer (IComponentData& data, const ParameterId& id)
+    : vectorSpaceAccess (data.getVectorSpaceAccess()),
+      parameterValues (data.getParameterValuesModel())
+{
+    parameterValues.addCallback (
+        id.toIdentifier(),
+        [this] (const juce::var& v)
+        {
+            baseValue = 2.0f * readFloat (v) - 1.0f;
+            repaint();
+        },
+        true);
+
+    for (size_t k = 0; k < depths.size(); ++k)
+        parameterValues.addCallback (
+            ParameterId { id.base, id.group, polyModulatorNames[k].name }.toIdentifier(),
+            [this, k] (const juce::var& v)
+            {
+                depths[k] = 2.0f * readFloat (v) - 1.0f;
+                repaint();
+            },
+            true);
+
+    parameterValues.addCallback (
+        identifiers::voiceCount,
+        [this] (const juce::var& v)
+        {
+            const auto count = voiceCountRange.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, readFloat (v)));
+            voiceCount = std::isfinite (count) ? (size_t) juce::jlimit (1L, 16L, std::lround (count)) : 1;
+        },
+        true);
+
+    setInterceptsMouseClicks (false, false);
+    startTimer (16);
+}
+
+PolyModulationVisualizer::~PolyModulationVisualizer()
+{
+    stopTimer();
+}
+
+PolyModulationVisualizer::Picture PolyModulationVisualizer::compute() const
+{
+    Picture picture;
+    picture.voices.fill (baseValue);
+    picture.low = picture.high = baseValue;
+
+    for (int k = 0; k < (int) depths.size(); ++k)
+    {
+        // The processing adds depth × position to the 0..1 value, which is twice as far on the
+        // bipolar scale.
+        const auto reach = 2.0f * depths[(size_t) k];
+        picture.low -= std::abs (reach);
+        picture.high += std::abs (reach);
+
+        const auto positions = vectorSpaceAccess.getVoicePositions (k);
+        for (int i = 0; i < juce::jmin (positions.count, (int) picture.voices.size()); ++i)
+            picture.voices[(size_t) i] += reach * positions[i];
+    }
+
+    picture.drawn = picture.low != picture.high;
+    picture.voiceCount = juce::jmin (voiceCount, picture.voices.size());
+    return picture;
+}
+
+void PolyModulationVisualizer::paint (juce::Graphics& g)
+{
+    const auto picture = compute();
+    if (! picture.drawn)
+        return;
+
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    drawModulationArc (context, picture.low, picture.high);
+    for (size_t i = 0; i < picture.voiceCount; ++i)
+        drawModulationDot (context, picture.voices[i]);
+}
+} // namespace qvl
