@@ -221,6 +221,8 @@ void PresetPopup::savePreset (std::unique_ptr<juce::FileChooser>& holder, ICompo
                          { tree.setProperty (properties::requestSaveToPath, resultPath (fc.getResult()), nullptr); });
 }
 
+void PresetPopup::visibilityChanged() { treeView->grabFocusWhenShowing(); }
+
 void PresetPopup::paint (juce::Graphics& g)
 {
     g.setColour (popupBackgroundColour);

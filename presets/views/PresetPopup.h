@@ -40,6 +40,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    // Popup hosts show the popup after adding it: the list takes the focus then.
+    void visibilityChanged() override;
 
     class Impl;
     Impl& getTreeView() noexcept { return *treeView; }
@@ -78,7 +80,6 @@ public:
 
     zdm::TreeViewSelectorKeyListener keyListener { false };
 
-private:
     void grabFocusWhenShowing();
 };
 } // namespace qvl
