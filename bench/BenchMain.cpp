@@ -14,6 +14,7 @@ void registerEffectBenchmarks();
 void registerProcessorBenchmarks();
 void registerPresetBenchmarks();
 void registerEditorBenchmarks();
+void registerControlBenchmarks();
 
 namespace
 {
@@ -94,6 +95,11 @@ public:
                      baseline, idle - baseline);
         for (const auto* name : { "editor/blocks_closed", "editor/blocks_open" })
             std::printf ("%-44s %10s %10.2f %10.2f\n", name + 7, "", value (name, "p50_us"), value (name, "p99_us"));
+
+        std::printf ("\nControls: one paint in the editor's tree, microseconds\n");
+        for (const auto& [name, entry] : results)
+            if (name.rfind ("controls/", 0) == 0)
+                std::printf ("%-44s %10.2f\n", name.substr (9).c_str(), value (name, "us_per_paint"));
     }
 
 private:
@@ -127,6 +133,7 @@ int main (int argc, char** argv)
     qvl::bench::registerProcessorBenchmarks();
     qvl::bench::registerPresetBenchmarks();
     qvl::bench::registerEditorBenchmarks();
+    qvl::bench::registerControlBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -61,8 +61,8 @@ inline WindowInfo firstChild (Display* display, Window parent)
     return child;
 }
 
-// A left click at a point of the screen, as a user's mouse makes it.
-inline bool leftClickAt (Display* display, int screenX, int screenY)
+// A click at a point of the screen, as a user's mouse makes it (button 1 left, 3 right).
+inline bool clickAt (Display* display, int screenX, int screenY, unsigned int button)
 {
     int event = 0, error = 0, major = 0, minor = 0;
     if (! XTestQueryExtension (display, &event, &error, &major, &minor))
@@ -70,10 +70,15 @@ inline bool leftClickAt (Display* display, int screenX, int screenY)
 
     XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
     XSync (display, False);
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XTestFakeButtonEvent (display, button, True, CurrentTime);
+    XTestFakeButtonEvent (display, button, False, CurrentTime);
     XSync (display, False);
     return true;
+}
+
+inline bool leftClickAt (Display* display, int screenX, int screenY)
+{
+    return clickAt (display, screenX, screenY, 1);
 }
 
 // A drag with the left button held, in steps of relative movement: a control that warps the

@@ -185,6 +185,22 @@ TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_NEAR (mix->getValue(), 0.55f, 0.01f);
 
+    // Copy from Macro 1's menu, paste through Macro 2's: menus of three 41 px items open
+    // below the knobs, 200 px wide and centred on them.
+    auto* macro2 = quorvel::test::findParameterWithIdentifier (*plugin, "Macro_2");
+    ASSERT_NE (macro2, nullptr);
+    macro2->setValueNotifyingHost (0.9f);
+    ASSERT_TRUE (x11::clickAt (display, origin.x + 713, origin.y + 39, 3));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    x11::screenshot ("vst3-knob-menu.png");
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 713, origin.y + 72 + 6 + 41 + 17));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    ASSERT_TRUE (x11::clickAt (display, origin.x + 794, origin.y + 39, 3));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 794, origin.y + 72 + 6 + 2 * 41 + 17));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NEAR (macro2->getValue(), macro->getValue(), 1.0e-5f);
+
     x11::leftClickAt (display, origin.x + 990, origin.y + 640);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-header.png");

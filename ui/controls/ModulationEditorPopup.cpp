@@ -46,6 +46,7 @@ ModulationEditorPopup::ModulationEditorPopup (IComponentData& data, juce::Compon
       tooltips (data)
 {
     setName (id.toString());
+    anchorKnob.addComponentListener (this);
 
     for (const auto& amountId : getChildTypeNames (data.getParameterValuesModel().getChildWithName (id.toIdentifier())))
     {
@@ -69,6 +70,8 @@ ModulationEditorPopup::ModulationEditorPopup (IComponentData& data, juce::Compon
 ModulationEditorPopup::~ModulationEditorPopup()
 {
     stopTimer();
+    if (auto* knob = anchor.get())
+        knob->removeComponentListener (this);
     for (auto& amount : amountSliders)
         amount->slider.removeMouseListener (&amount->slider.sourceHover);
 }
@@ -149,6 +152,14 @@ void ModulationEditorPopup::mouseMove (const juce::MouseEvent& e)
 void ModulationEditorPopup::mouseExit (const juce::MouseEvent&)
 {
     stopTimer();
+}
+
+void ModulationEditorPopup::componentBeingDeleted (juce::Component& component)
+{
+    // Nothing is left to close against; the control that goes removes the popup itself.
+    stopTimer();
+    component.removeComponentListener (this);
+    anchor = nullptr;
 }
 
 void ModulationEditorPopup::timerCallback()

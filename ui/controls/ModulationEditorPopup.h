@@ -14,7 +14,7 @@ namespace qvl
 // The strip of amount knobs that opens over a modulated knob, one per amount parameter with
 // its source's short name under it, and for a non-effect parameter its value label above. It
 // lets the pointer through over its anchor and closes itself when the pointer strays.
-class ModulationEditorPopup : public juce::Component, private juce::Timer
+class ModulationEditorPopup : public juce::Component, private juce::Timer, private juce::ComponentListener
 {
 public:
     // The popup refers to itself by its host and id, so it never needs the control that
@@ -55,6 +55,7 @@ public:
 
 private:
     void timerCallback() override;
+    void componentBeingDeleted (juce::Component& component) override;
     void close();
     juce::Rectangle<int> anchorArea() const;
 
