@@ -228,3 +228,20 @@ TEST (PresetBar, BarAndBrowserKeepSeparateSaveDialogs)
     pump (100);
     EXPECT_FALSE (editor.tree.hasProperty (qvl::properties::requestSaveToPath));
 }
+
+TEST (PresetBar, OpeningAndClosingTheEditorWithTheBrowserOpenLeavesNothingBehind)
+{
+    PresetEditor editor;
+    for (int round = 0; round < 50; ++round)
+    {
+        auto another = openEditor (editor.processor);
+        HostFrame frame (*another);
+        another->getMainEditor()->getPresetSelector().openPresetBrowser();
+        if (round == 0)
+            ASSERT_NE (another->getMainEditor()->getPresetSelector().getPopupClient().id, 0);
+        if (round % 10 == 0)
+            pump (5);
+    }
+    pump (20);
+    EXPECT_EQ (editor.processor.openEditorCount.load(), 1);
+}
