@@ -15,6 +15,7 @@ void registerProcessorBenchmarks();
 void registerPresetBenchmarks();
 void registerEditorBenchmarks();
 void registerControlBenchmarks();
+void registerPresetBrowserBenchmarks();
 
 namespace
 {
@@ -134,6 +135,7 @@ int main (int argc, char** argv)
     qvl::bench::registerPresetBenchmarks();
     qvl::bench::registerEditorBenchmarks();
     qvl::bench::registerControlBenchmarks();
+    qvl::bench::registerPresetBrowserBenchmarks();
 
     qvl::bench::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

@@ -117,14 +117,15 @@ TreeView::Node* TreeView::findNode (const juce::ValueTree& tree)
     return record;
 }
 
-bool TreeView::childrenMatch (const Node& record)
+// Checked where a change happened only: a full comparison per added child would make a burst
+// of files quadratic.
+bool TreeView::childrenMatch (const Node& record, int index)
 {
     if ((int) record.children.size() != record.tree.getNumChildren())
         return false;
-    for (size_t i = 0; i < record.children.size(); ++i)
-        if (record.children[i].tree != record.tree.getChild ((int) i))
-            return false;
-    return true;
+    if (! juce::isPositiveAndBelow (index, (int) record.children.size()))
+        return true;
+    return record.children[(size_t) index].tree == record.tree.getChild (index);
 }
 
 void TreeView::rebuildChildren (Node& record)
@@ -155,7 +156,7 @@ void TreeView::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& ch
         const auto index = juce::jlimit (0, (int) record->children.size(), parent.indexOf (child));
         record->children.insert (record->children.begin() + index, std::move (childRecord));
 
-        if (! childrenMatch (*record))
+        if (! childrenMatch (*record, index))
             rebuildChildren (*record);
     }
     triggerAsyncUpdate();
@@ -168,7 +169,7 @@ void TreeView::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& 
         if (juce::isPositiveAndBelow (index, (int) record->children.size()) && record->children[(size_t) index].tree == child)
             record->children.erase (record->children.begin() + index);
 
-        if (! childrenMatch (*record))
+        if (! childrenMatch (*record, index))
             rebuildChildren (*record);
     }
     triggerAsyncUpdate();
@@ -186,7 +187,7 @@ void TreeView::valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex
             record->children.insert (record->children.begin() + newIndex, std::move (moved));
         }
 
-        if (! childrenMatch (*record))
+        if (! childrenMatch (*record, oldIndex) || ! childrenMatch (*record, newIndex))
             rebuildChildren (*record);
     }
     triggerAsyncUpdate();

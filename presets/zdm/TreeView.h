@@ -59,7 +59,7 @@ private:
 
     Factory makeFactory();
     void rebuildChildren (Node& record);
-    static bool childrenMatch (const Node& record);
+    static bool childrenMatch (const Node& record, int index);
 
     JUCE_DECLARE_NON_COPYABLE (TreeView)
 };
