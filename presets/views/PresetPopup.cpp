@@ -120,19 +120,28 @@ std::function<void (const juce::File&)> PresetPopup::revealFolder = &PresetPopup
 void PresetPopup::launchFileBrowser (const juce::File& folder)
 {
     // The path is its own argument, so no shell sees it. The browser runs in a grandchild that
-    // nobody waits for; the short-lived child is reaped at once.
+    // nobody waits for; the short-lived child is reaped at once. Only exec-safe calls run
+    // after fork, so the program is looked up before.
+    juce::String program;
+    for (const auto& dir : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"), ":", {}))
+        if (auto candidate = juce::File::isAbsolutePath (dir) ? juce::File (dir).getChildFile ("xdg-open") : juce::File();
+            candidate.existsAsFile())
+        {
+            program = candidate.getFullPathName();
+            break;
+        }
+    if (program.isEmpty())
+        return;
+
+    const auto programPath = program.toStdString();
     const auto path = folder.getFullPathName().toStdString();
-    std::string program = "xdg-open";
-    char* argv[] = { program.data(), const_cast<char*> (path.c_str()), nullptr };
+    char* argv[] = { const_cast<char*> (programPath.c_str()), const_cast<char*> (path.c_str()), nullptr };
 
     const auto child = fork();
     if (child == 0)
     {
         if (fork() == 0)
-        {
-            execvp (argv[0], argv);
-            _exit (127);
-        }
+            execv (argv[0], argv);
         _exit (0);
     }
     if (child > 0)

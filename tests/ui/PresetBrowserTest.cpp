@@ -228,3 +228,27 @@ TEST (PresetSaving, TheDialogStartsOnANewPresetAndDiesWithTheBrowser)
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE (editor.tree.hasProperty (qvl::properties::requestSaveToPath));
 }
+
+TEST (PresetBrowser, RevealingHandsThePathToXdgOpenAsOneArgumentWithoutAShell)
+{
+    const auto bin = juce::File::createTempFile ("quorvel-bin");
+    bin.createDirectory();
+    const auto record = bin.getChildFile ("argument");
+    const auto fake = bin.getChildFile ("xdg-open");
+    fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > '" + record.getFullPathName() + "'\n", false, false, "\n");
+    fake.setExecutePermission (true);
+
+    const auto previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+
+    const auto folder = bin.getChildFile ("it's \"odd\" $(touch pwned) `x`; folder");
+    folder.createDirectory();
+    ASSERT_TRUE (fake.existsAsFile());
+    qvl::PresetPopup::launchFileBrowser (folder);
+    EXPECT_TRUE (pumpUntil ([&] { return record.loadFileAsString().isNotEmpty(); }, 3000));
+    EXPECT_EQ (record.loadFileAsString(), folder.getFullPathName() + "|1");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+
+    setenv ("PATH", previousPath.toRawUTF8(), 1);
+    bin.deleteRecursively();
+}
