@@ -205,6 +205,29 @@ TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-header.png");
 
+    // Bypass off again; a new editor shows the same values and its controls work at once.
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 547, origin.y + 89));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_EQ (bypass->getValue(), bypassBefore);
+    const auto macroValue = macro->getValue();
+    editor->removeFromDesktop();
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    editor.reset (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    EXPECT_EQ (macro->getValue(), macroValue);
+    const auto reopened = editor->getScreenPosition();
+    ASSERT_TRUE (x11::wheelAt (display, reopened.x + 713, reopened.y + 39, false));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    EXPECT_NEAR (macro->getValue(), juce::jmax (0.0f, macroValue - 0.05f), 0.01f);
+    x11::screenshot ("vst3-header-reopened.png");
+
     XCloseDisplay (display);
     editor->removeFromDesktop();
     editor.reset();

@@ -1,5 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "dsp/modulation/ModulatedParameters.h"
+#include "dsp/modulation/VectorSpaceProcessor.h"
 #include "ui/controls/DropDownButton.h"
 #include "ui/controls/ModulatedParameterSlider.h"
 #include "ui/controls/ModulationEditorPopup.h"
@@ -108,9 +110,21 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
     rig.setAndRefresh ("FilterCutoff0_Effect_VectorSpace1X", 0.7f);
     rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 (4.0f));
     rig.setAndRefresh ("Scale_Lfo1_Macro1", 0.75f);
+
+    // A few blocks, so that the vector spaces publish their voices' positions.
+    rig.processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        rig.processor.processBlock (buffer, midi);
+    }
+    pump (60);
     auto& poly = dynamic_cast<qvl::PolyModulationVisualizer&> (*effect.group.visualizer);
     const auto picture = poly.compute();
     const auto positions = rig.editor->getVoicePositions (0);
+    EXPECT_NE (positions[0], positions[1]) << "voices at different places";
     const auto base = 2.0f * 0.3f - 1.0f;
     const auto depth = 2.0f * 0.7f - 1.0f;
     ASSERT_TRUE (picture.drawn);
@@ -127,6 +141,24 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
     EXPECT_TRUE (inked (*effect.group.visualizer));
     EXPECT_TRUE (inked (*mono.group.visualizer));
     rig.window.saveScreenshot ("modulation-rings", 2.0f);
+
+    // The effect processing's own per-voice values for the same base, depths and positions.
+    qvl::ParameterDirector visible, hidden;
+    qvl::DspParameter dsp ({ visible, hidden }, { "FilterCutoff0", "Effect", {} }, 0.0f, {});
+    for (auto* director : { &visible, &hidden })
+        for (auto& spec : director->floats)
+            spec.valueCallback (spec.identifier == juce::Identifier ("FilterCutoff0_Effect") ? 0.3f
+                                : spec.identifier == juce::Identifier ("FilterCutoff0_Effect_VectorSpace1X") ? depth : 0.0f);
+    std::array<qvl::VectorSpaceProcessor, 3> spaces {};
+    for (int k = 0; k < 6; ++k)
+    {
+        auto& points = k % 2 == 0 ? spaces[(size_t) k / 2].output.x : spaces[(size_t) k / 2].output.y;
+        const auto source = rig.editor->getVoicePositions (k);
+        std::copy (source.begin(), source.end(), points.begin());
+    }
+    dsp.computeModulatedValues (spaces.data());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR (picture.voices[(size_t) i], 2.0f * dsp.getVoiceValue (i) - 1.0f, 1.0e-5f) << i;
 }
 
 TEST (ModulatedParameterSlider, PartsAndBounds)
@@ -266,13 +298,18 @@ TEST (ModulationEditorPopup, PointerRulesAndOnePopupAtATime)
     EXPECT_TRUE (pumpUntil ([&] { return a.popup() == nullptr && openPopups (rig) == 1; }));
     EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "Y_VectorSpace1Transform1");
 
+    // Back to A: A's popup again, B's closes.
+    rig.window.move (a.knob(), a.centre());
+    EXPECT_NE (a.popup(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] { return b.popup() == nullptr && openPopups (rig) == 1; }));
+
     // A disabled knob opens none and writes nothing.
     rig.window.move (rig.main(), { 990.0f, 640.0f });
     EXPECT_TRUE (pumpUntil ([&] { return openPopups (rig) == 0; }));
     a.knob().setEnabled (false);
     rig.window.move (a.knob(), a.centre());
     EXPECT_EQ (a.popup(), nullptr);
-    EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "Y_VectorSpace1Transform1");
+    EXPECT_EQ (rig.ui().getProperty (qvl::ui::hoveredParameter).toString(), "X_VectorSpace1Transform1");
 }
 
 TEST (ModulationEditorPopup, AHoveredSourceClearsWhenItsKnobGoesAndTheControlCanGoWhileItsTimerRuns)

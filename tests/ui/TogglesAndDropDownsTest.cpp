@@ -168,3 +168,21 @@ TEST (DropDownButton, OpensBelowPicksClosesAndFollowsTheHost)
     wide.reset();
     EXPECT_TRUE (pumpUntil ([&] { return rig.editor->getNumChildComponents() == 1; }));
 }
+
+TEST (DropDownButton, EffectSlotTabHasRoundedTopCornersOnly)
+{
+    ControlsRig rig;
+    auto tab = std::make_unique<qvl::EffectSlotDropDownButton> (*rig.editor, "ProcessorType1");
+    rig.place (tab, { 300, 300, 150, 30 });
+    const auto image = tab->createComponentSnapshot (tab->getLocalBounds());
+    const auto alpha = [&] (int x, int y) { return juce::Colour (pixelAt (image, x, y)).getAlpha(); };
+
+    // The tab is filled at alpha 0x1A; its top corners are rounded with radius 15, its bottom
+    // ones square (the rest of the rounded box lies below the button).
+    EXPECT_EQ (alpha (1, 1), 0);
+    EXPECT_EQ (alpha (148, 1), 0);
+    EXPECT_EQ (alpha (1, 29), 0x1A);
+    EXPECT_EQ (alpha (148, 29), 0x1A);
+    EXPECT_EQ (alpha (20, 5), 0x1A);
+    rig.window.saveScreenshot ("effect-slot-tab", 2.0f);
+}

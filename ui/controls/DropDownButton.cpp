@@ -19,7 +19,7 @@ DropDownButton::DropDownButton (IComponentData& componentData, const juce::Ident
         [this, parameter] (const juce::var& value)
         {
             const auto normalised = value.isVoid() ? 0.0f : (float) (double) value;
-            text = parameter != nullptr ? parameter->getText (normalised, 1000) : juce::String();
+            currentText = parameter != nullptr ? parameter->getText (normalised, 1000) : juce::String();
             repaint();
         },
         true);
@@ -63,7 +63,7 @@ void DropDownButton::paint (juce::Graphics& g)
     if (popupClient.host != nullptr && popupClient.id != 0 && popupClient.exists())
         colour = findComponentColour (*this, ThemeColourId::MouseOver);
 
-    paintContent (g, text, colour);
+    paintContent (g, currentText, colour);
 }
 
 void DropDownButton::paintContent (juce::Graphics& g, const juce::String& textToDraw, juce::Colour colour)

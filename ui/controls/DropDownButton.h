@@ -27,7 +27,7 @@ public:
     void paint (juce::Graphics& g) override;
     virtual void paintContent (juce::Graphics& g, const juce::String& text, juce::Colour colour);
 
-    const juce::String& getText() const noexcept { return text; }
+    const juce::String& getText() const noexcept { return currentText; }
     exl::PopupClient& getPopupClient() noexcept { return popupClient; }
 
 private:
@@ -37,7 +37,7 @@ private:
     juce::Identifier parameterId;
     exl::MouseClickListener clickListener { *this };
     exl::PopupClient popupClient;
-    juce::String text;
+    juce::String currentText;
     exl::ValueTreeCallbacks parameterValues;
     exl::MouseEventRepaint repaintOnMouse { *this };
 

@@ -19,8 +19,8 @@ ModulationEditorPopup::AmountKnob::AmountKnob (IComponentData& data, const juce:
     sourceLabel.setJustificationType (juce::Justification::centred);
 }
 
-ModulationEditorPopup::SliderLabelPopup::SliderLabelPopup (IComponentData& data, const juce::Identifier& parameterId)
-    : label (data, parameterId)
+ModulationEditorPopup::SliderLabelPopup::SliderLabelPopup (IComponentData& data, const juce::Identifier& modulatedId)
+    : label (data, modulatedId)
 {
     addAndMakeVisible (label);
     setInterceptsMouseClicks (false, false);

@@ -38,7 +38,7 @@ public:
     class SliderLabelPopup : public juce::Component
     {
     public:
-        SliderLabelPopup (IComponentData& data, const juce::Identifier& parameterId);
+        SliderLabelPopup (IComponentData& data, const juce::Identifier& modulatedId);
         void paint (juce::Graphics& g) override;
         void resized() override;
 
