@@ -71,6 +71,14 @@ TEST (PresetBrowser, LayoutOfListAndButtons)
         EXPECT_EQ (popup.getTreeView().getHeight(), 4 * 32);
     }
     {
+        // The first layout compares with a list still 0 high and leaves room for a scroll bar.
+        qvl::PresetPopup popup (*editor.editor);
+        popup.setSize (800, 800);
+        EXPECT_EQ (popup.getTreeView().getWidth(), 788 - popup.getViewport().getScrollBarThickness() - 6);
+        popup.resized();
+        EXPECT_EQ (popup.getTreeView().getWidth(), 788);
+    }
+    {
         Browser browser (editor, 800, 40);
         EXPECT_EQ (browser.popup->getViewport().getBounds(), Box (6, 6, 788, 0));
         EXPECT_EQ (browser.popup->getInitButton().getHeight(), 28);
