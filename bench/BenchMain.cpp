@@ -18,6 +18,7 @@ void registerEditorBenchmarks();
 void registerKernelFloorBenchmarks();
 void printResidentMemory();
 void registerControlBenchmarks();
+void registerPresetBrowserBenchmarks();
 
 namespace
 {
@@ -145,6 +146,7 @@ int main (int argc, char** argv)
     qvl::bench::registerEditorBenchmarks();
     qvl::bench::registerKernelFloorBenchmarks();
     qvl::bench::registerControlBenchmarks();
+    qvl::bench::registerPresetBrowserBenchmarks();
 
     // First, while the process has allocated nothing that could be handed out again. Left out
     // when counting instructions, which is slow enough without it.

@@ -9,6 +9,8 @@
 #include "tests/XTestSupport.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <chrono>
 #include <thread>
 
@@ -201,5 +203,50 @@ TEST (ClapEditorWindow, AMacroDragReachesTheHostAsGestureAndValueEvents)
     host.runMainLoop (plugin, 5, 5);
     loopHost = nullptr;
     loopPlugin = nullptr;
+    EXPECT_EQ (host.threadViolations.load(), 0);
+}
+
+// The preset bar's next button, pressed with the X pointer, loads a user preset from the
+// temporary home, and the host reads the new value.
+TEST (ClapEditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
+{
+    x11::TemporaryHome home;
+    x11::ParentWindow parent;
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display; scripts/test.sh runs this under xvfb-run";
+
+    const auto preset = home.path + "/.config/ZuvoAudio/Quorvel/User Presets";
+    std::filesystem::create_directories (preset);
+    {
+        std::ofstream out (preset + "/Warm.quorvel", std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n  <param id=\"Mix\" val=\"0.3\"/>\r\n</state>\r\n";
+    }
+
+    ClapModule module;
+    ClapTestHost host;
+    ClapInstance instance (module, host);
+    const auto& plugin = *instance;
+    const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent.window;
+    ASSERT_TRUE (gui->set_parent (&plugin, &window));
+    ASSERT_TRUE (gui->show (&plugin));
+    host.runMainLoop (plugin, 30, 10);
+    XRaiseWindow (parent.display, parent.window);
+    const auto child = x11::firstChild (parent.display, parent.window);
+
+    const auto mix = vst3ParameterId ("Mix");
+    // The next button lies at (399, 72, 35, 35) in the editor.
+    ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 416, child.y + 89));
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return std::abs (instance.getValue (mix) - 0.3) < 1.0e-4; }));
+    host.runMainLoop (plugin, 30, 10);
+    x11::screenshot ("clap-preset-bar.png");
+
+    gui->destroy (&plugin);
+    host.runMainLoop (plugin, 5, 5);
     EXPECT_EQ (host.threadViolations.load(), 0);
 }

@@ -233,3 +233,46 @@ TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
     editor.reset();
     plugin.reset();
 }
+
+// The preset bar's next button, pressed with the X pointer, loads a user preset from the
+// temporary home; the host hears the new value.
+TEST (Vst3EditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    x11::TemporaryHome home;
+    const auto preset = juce::File (home.path).getChildFile (".config/ZuvoAudio/Quorvel/User Presets/Warm.quorvel");
+    preset.getParentDirectory().createDirectory();
+    preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<state>\r\n  <param id=\"Mix\" val=\"0.3\"/>\r\n</state>\r\n");
+
+    auto plugin = loadQuorvelVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* mix = quorvel::test::findParameterWithIdentifier (*plugin, "Mix");
+    ASSERT_NE (mix, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    editor->toFront (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto origin = editor->getScreenPosition();
+    HostParameterSpy spy (*mix);
+
+    // The next button lies at (399, 72, 35, 35).
+    ASSERT_TRUE (x11::leftClickAt (display, origin.x + 416, origin.y + 89));
+    EXPECT_TRUE (runUntil ([&] { return std::abs (mix->getValue() - 0.3f) < 1.0e-4f; }));
+    EXPECT_FALSE (spy.events.empty());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    x11::screenshot ("vst3-preset-bar.png");
+
+    XCloseDisplay (display);
+    editor->removeFromDesktop();
+    editor.reset();
+    plugin.reset();
+}

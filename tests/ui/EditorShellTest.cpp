@@ -53,7 +53,7 @@ TEST (PluginEditor, AFirstEditorOpensAt1000x657AtTheDisplaysScaleAndWritesNothin
     // the effect area on top.
     auto& main = *editor->getMainEditor();
     EXPECT_EQ (main.getChildComponent (0), &main.getLogoButton());
-    EXPECT_EQ (main.getIndexOfChildComponent (&main.getTooltipLabel()) + 1, main.getIndexOfChildComponent (&main.previousPreset));
+    EXPECT_EQ (main.getIndexOfChildComponent (&main.getTooltipLabel()) + 1, main.getIndexOfChildComponent (&main.getPresetSelector().getPreviousButton()));
     EXPECT_LT (main.getIndexOfChildComponent (&main.getLfoToggle()), main.getIndexOfChildComponent (&main.lfoEditors[0]->emphasisArea));
     EXPECT_LT (main.getIndexOfChildComponent (main.lfoEditors[5]->scaleSlider.slider.get()), main.getIndexOfChildComponent (&main.getTransformToggle()));
     EXPECT_EQ (main.getChildComponent (main.getNumChildComponents() - 1), &main.getProcessorEditor());

@@ -188,7 +188,7 @@ TEST (EditorWindow, TooltipLineShowsTheHoveredControlAndClearsFiveSecondsAfterLe
 
     open.window.move (open.main().vectorSpaceVisualizers[1]->voicesVisualizer, { 50.0f, 50.0f });
     EXPECT_EQ (label.getText(), "Vector Space 2 Visualizer");
-    open.window.move (open.main().initPreset, { 5.0f, 5.0f });
+    open.window.move (open.main().getPresetSelector().getInitButton(), { 5.0f, 5.0f });
     EXPECT_EQ (label.getText(), "Load init preset");
 
     // The tooltip line itself has no text: the last one stays, then clears. Coming back

@@ -30,6 +30,7 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
                  { componentData, MacroModulator::makeParameterId (4), MonoModulatorId::Macro4 } } },
       mix (componentData, identifiers::mix),
       data (componentData),
+      presetSelector (componentData),
       lfoToggle (componentData.getUiModel(), ui::lfoEditorExpanded, "Monophonic Modulators"),
       transformToggle (componentData.getUiModel(), ui::transformEditorExpanded, "Transforms"),
       tooltips (componentData),
@@ -76,8 +77,12 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
                                        (juce::Component*) &pair->layoutVisualizer, (juce::Component*) &pair->voicesVisualizer })
             addAndMakeVisible (part);
     addAndMakeVisible (tooltipComponent.label);
-    for (auto* frame : { &previousPreset, &nextPreset, &presetName, &savePreset, &initPreset, &modulationOverlay })
-        addAndMakeVisible (frame);
+    addAndMakeVisible (presetSelector.getPreviousButton());
+    addAndMakeVisible (presetSelector.getNextButton());
+    addAndMakeVisible (presetSelector.getPresetNameButton());
+    addAndMakeVisible (presetSelector.getSaveButton());
+    addAndMakeVisible (presetSelector.getInitButton());
+    addAndMakeVisible (presetSelector.getModulationsButton());
 
     applyThemeColour (effectAreaLookAndFeel, true, defaultThemeColour);
     processorEditor.setLookAndFeel (&effectAreaLookAndFeel);
@@ -96,9 +101,6 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
     tooltips.add (lfoToggle, "Expand Lfo Editor");
     for (size_t i = 0; i < vectorSpaceVisualizers.size(); ++i)
         tooltips.add (vectorSpaceVisualizers[i]->voicesVisualizer, "Vector Space " + juce::String (i + 1) + " Visualizer");
-    tooltips.add (initPreset, "Load init preset");
-    tooltips.add (savePreset, "Save current configuration as a preset");
-    tooltips.add (modulationOverlay, "View all assigned modulations");
 }
 
 QuorvelEditor::~QuorvelEditor()
@@ -137,12 +139,12 @@ void QuorvelEditor::resized()
     layout = MainEditorLayout::compute (getWidth(), getHeight(), lfoToggle.isOn(), transformToggle.isOn());
 
     logoButton.setBounds (layout.logo);
-    previousPreset.setBounds (layout.previousPreset);
-    presetName.setBounds (layout.presetName);
-    nextPreset.setBounds (layout.nextPreset);
-    initPreset.setBounds (layout.initPreset);
-    savePreset.setBounds (layout.savePreset);
-    modulationOverlay.setBounds (layout.modulationOverlay);
+    presetSelector.getPreviousButton().setBounds (layout.previousPreset);
+    presetSelector.getPresetNameButton().setBounds (layout.presetName);
+    presetSelector.getNextButton().setBounds (layout.nextPreset);
+    presetSelector.getInitButton().setBounds (layout.initPreset);
+    presetSelector.getSaveButton().setBounds (layout.savePreset);
+    presetSelector.getModulationsButton().setBounds (layout.modulationOverlay);
     voiceCountLabel.setBounds (layout.voiceCountLabel);
     voiceCountSlider.setBounds (layout.voiceCountSlider);
     bypassButton.setBounds (layout.bypass);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/views/PresetSelector.h"
 #include "ui/controls/LfoEditor.h"
 #include "ui/controls/LogoButton.h"
 #include "ui/controls/MacroSlider.h"
@@ -54,11 +55,9 @@ public:
     ProcessorEditor& getProcessorEditor() noexcept { return processorEditor; }
     juce::LookAndFeel& getEffectAreaLookAndFeel() noexcept { return effectAreaLookAndFeel; }
     exl::PopupClient& getAboutPopup() noexcept { return aboutPopup; }
+    PresetSelector& getPresetSelector() noexcept { return presetSelector; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
 
-    // The frames of the header, in the order they are stacked.
-    Frame previousPreset { "previousPreset" }, nextPreset { "nextPreset" }, presetName { "presetName" };
-    Frame savePreset { "savePreset" }, initPreset { "initPreset" }, modulationOverlay { "modulationOverlay" };
     VoiceCountSlider voiceCountSlider;
     SliderLabel voiceCountLabel;
     BypassBytton bypassButton;
@@ -76,6 +75,7 @@ private:
     LogoButton logoButton;
     exl::MouseClickListener logoClickListener { logoButton };
     exl::PopupClient aboutPopup;
+    PresetSelector presetSelector;
     TogglePropertyButton lfoToggle;
     TogglePropertyButton transformToggle;
     Tooltips tooltips;

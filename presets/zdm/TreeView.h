@@ -1,0 +1,95 @@
+#pragma once
+
+#include "presets/zdm/TreeViewSelector.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+namespace zdm
+{
+// Shows a directory tree as one row component per node, stacked in depth-first order; the
+// children of an open folder are indented, those of a closed folder get empty bounds. Follows
+// the tree, laying out again at most once per message-loop turn. Message thread only.
+class TreeView : public juce::Component,
+                 private juce::ValueTree::Listener,
+                 private juce::AsyncUpdater
+{
+public:
+    struct Node
+    {
+        std::unique_ptr<juce::Component> component;
+        juce::ValueTree tree;
+        std::vector<Node> children;
+    };
+
+    using Factory = std::function<std::unique_ptr<juce::Component> (juce::ValueTree)>;
+
+    TreeView();
+    ~TreeView() override;
+
+    // Replaces whatever the view showed before; does not lay out.
+    void setValueTree (juce::ValueTree tree);
+
+    virtual std::unique_ptr<juce::Component> createItemComponent (juce::ValueTree node) = 0;
+
+    void resized() override;
+
+    static void buildNode (Node& record, juce::ValueTree tree, const Factory& factory);
+    static void layoutNode (Node& record, juce::Rectangle<int>& area, int indent, int gap, int rowHeight);
+    static int getTotalHeight (const Node& record, int rowHeight, int gap);
+    Node* findNode (const juce::ValueTree& tree);
+
+    // Called after a layout caused by a change of the tree.
+    std::function<void()> onRelayout;
+
+    Node root;
+    bool showRoot = false;
+    int indent = 15;
+    int gap = 2;
+    int rowHeight = 20;
+
+private:
+    void valueTreePropertyChanged (juce::ValueTree& node, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override;
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
+    void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
+    void handleAsyncUpdate() override;
+
+    Factory makeFactory();
+    void rebuildChildren (Node& record);
+    static bool childrenMatch (const Node& record, int index);
+
+    JUCE_DECLARE_NON_COPYABLE (TreeView)
+};
+
+// A row's view of changes of its own node's "is_selected" and "dir_open".
+class TreeViewItemListener
+{
+public:
+    explicit TreeViewItemListener (juce::ValueTree node);
+    virtual ~TreeViewItemListener();
+
+    virtual void itemSelectionChanged (bool selected) = 0;
+    virtual void itemOpennessChanged (bool open) = 0;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE (TreeViewItemListener)
+};
+
+// The four arrow keys move the selection and open or close folders.
+class TreeViewSelectorKeyListener : public juce::KeyListener
+{
+public:
+    explicit TreeViewSelectorKeyListener (bool rootSelectable);
+
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+    bool rootSelectable;
+    TreeViewSelector selector;
+};
+} // namespace zdm

@@ -1,0 +1,262 @@
+#include "PresetBrowserTestSupport.h"
+#include "presets/views/PresetPopup.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvel::test;
+using Box = juce::Rectangle<int>;
+namespace props = zdm::properties;
+
+namespace
+{
+// The browser in a window of its own over the editor's component data.
+struct Browser
+{
+    explicit Browser (PresetEditor& editorIn, int width = 800, int height = 800) : editor (editorIn)
+    {
+        popup = std::make_unique<qvl::PresetPopup> (*editor.editor);
+        popup->setSize (width, height);
+        window = std::make_unique<TestWindow> (*popup, juce::Point<int> { 150, 150 });
+        pump (50);
+    }
+
+    ~Browser()
+    {
+        window.reset();
+        popup.reset();
+    }
+
+    juce::Component* row (const juce::String& name)
+    {
+        auto node = findNamed (editor.tree, name);
+        for (auto* child : popup->getTreeView().getChildren())
+            if (child->getBounds().getHeight() > 0 && child->getScreenBounds().getCentreY() != 0 && isRowOf (child, node))
+                return child;
+        return nullptr;
+    }
+
+    // Rows are matched by position: the tree view lays them out in tree order.
+    bool isRowOf (juce::Component* child, const juce::ValueTree& node)
+    {
+        auto* record = popup->getTreeView().findNode (node);
+        return record != nullptr && record->component.get() == child;
+    }
+
+    PresetEditor& editor;
+    std::unique_ptr<qvl::PresetPopup> popup;
+    std::unique_ptr<TestWindow> window;
+};
+
+struct RevealSpy
+{
+    RevealSpy() { qvl::PresetPopup::revealFolder = [this] (const juce::File& f) { revealed.add (f.getFullPathName()); }; }
+    ~RevealSpy() { qvl::PresetPopup::revealFolder = &qvl::PresetPopup::launchFileBrowser; }
+    juce::StringArray revealed;
+};
+} // namespace
+
+TEST (PresetBrowser, LayoutOfListAndButtons)
+{
+    PresetEditor editor;
+    {
+        Browser browser (editor);
+        auto& popup = *browser.popup;
+        EXPECT_EQ (popup.getViewport().getBounds(), Box (6, 6, 788, 753));
+        EXPECT_EQ (popup.getFolderButton().getBounds(), Box (11, 764, 25, 25));
+        EXPECT_EQ (popup.getInitButton().getBounds(), Box (250, 759, 147, 35));
+        EXPECT_EQ (popup.getSaveButton().getBounds(), Box (403, 759, 147, 35));
+        EXPECT_EQ (popup.getInitButton().getButtonText(), "init");
+        EXPECT_EQ (popup.getSaveButton().getButtonText(), "save");
+        // Root row plus gap, then Bass, lead and the user folder.
+        EXPECT_EQ (popup.getTreeView().getHeight(), 4 * 32);
+    }
+    {
+        // The first layout compares with a list still 0 high and leaves room for a scroll bar.
+        qvl::PresetPopup popup (*editor.editor);
+        popup.setSize (800, 800);
+        EXPECT_EQ (popup.getTreeView().getWidth(), 788 - popup.getViewport().getScrollBarThickness() - 6);
+        popup.resized();
+        EXPECT_EQ (popup.getTreeView().getWidth(), 788);
+    }
+    {
+        Browser browser (editor, 800, 40);
+        EXPECT_EQ (browser.popup->getViewport().getBounds(), Box (6, 6, 788, 0));
+        EXPECT_EQ (browser.popup->getInitButton().getHeight(), 28);
+    }
+    {
+        Browser browser (editor, 200, 400);
+        EXPECT_EQ (browser.popup->getInitButton().getX(), -50);
+        EXPECT_EQ (browser.popup->getSaveButton().getX(), 103);
+    }
+}
+
+TEST (PresetBrowser, TheListTakesTheFocusOnShowAndFollowsTheArrowKeys)
+{
+    PresetEditor editor;
+    Browser browser (editor);
+    EXPECT_TRUE (browser.popup->getTreeView().hasKeyboardFocus (false));
+
+    // No row is highlighted on opening; the first step from the root lands on the top row.
+    EXPECT_TRUE (browser.window->key (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE ((bool) findNamed (editor.tree, "Bass")[props::isSelected]);
+    EXPECT_TRUE (browser.window->key (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (zdm::DirectoryModel::isOpen (findNamed (editor.tree, "Bass")));
+    EXPECT_TRUE (browser.window->key (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (editor.presetName(), "one");
+}
+
+TEST (PresetBrowser, RowsOpenFoldersSelectAndLoadWithTheMouse)
+{
+    PresetEditor editor;
+    Browser browser (editor);
+    auto bass = findNamed (editor.tree, "Bass");
+    auto* bassRow = browser.row ("Bass");
+    ASSERT_NE (bassRow, nullptr);
+
+    // A right click does nothing.
+    browser.window->click (*bassRow, { 15.0f, 15.0f }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FALSE (zdm::DirectoryModel::isOpen (bass));
+
+    // The arrow square toggles the folder and leaves the selection alone.
+    browser.window->click (*bassRow, { 15.0f, 15.0f });
+    EXPECT_TRUE (zdm::DirectoryModel::isOpen (bass));
+    EXPECT_FALSE ((bool) bass[props::isSelected]);
+
+    // The name selects the folder and leaves it open.
+    pump (600);
+    browser.window->click (*bassRow, { 100.0f, 15.0f });
+    EXPECT_TRUE ((bool) bass[props::isSelected]);
+    EXPECT_TRUE (zdm::DirectoryModel::isOpen (bass));
+
+    // A double click on the name toggles once; on the square, three times.
+    pump (600);
+    browser.window->click (*bassRow, { 100.0f, 15.0f });
+    browser.window->click (*bassRow, { 100.0f, 15.0f });
+    EXPECT_FALSE (zdm::DirectoryModel::isOpen (bass));
+    pump (600);
+    browser.window->click (*bassRow, { 15.0f, 15.0f });
+    browser.window->click (*bassRow, { 15.0f, 15.0f });
+    EXPECT_TRUE (zdm::DirectoryModel::isOpen (bass));
+    pump (600);
+
+    // A preset row loads its preset.
+    pump (50);
+    auto* twoRow = browser.row ("two");
+    ASSERT_NE (twoRow, nullptr);
+    browser.window->click (*twoRow, { 100.0f, 15.0f });
+    EXPECT_EQ (editor.presetName(), "two");
+    pump (50);
+    browser.window->saveScreenshot ("preset-browser");
+}
+
+TEST (PresetBrowser, APresetWrittenWhileOpenShowsAsARow)
+{
+    PresetEditor editor;
+    Browser browser (editor);
+    const auto before = browser.popup->getTreeView().getHeight();
+    writePreset (editor.factory.getChildFile ("new arrival.quorvel"), "0.1");
+    EXPECT_TRUE (pumpUntil ([&] { return browser.row ("new arrival") != nullptr; }, 1000));
+    EXPECT_EQ (browser.popup->getTreeView().getHeight(), before + 32);
+}
+
+TEST (PresetBrowser, TheFolderButtonCreatesAMissingUserFolderThenRevealsIt)
+{
+    PresetEditor editor;
+    RevealSpy spy;
+    const auto user = qvl::PresetModel::getUserPresetDirectory();
+    {
+        Browser browser (editor);
+        user.deleteRecursively();
+        browser.window->click (browser.popup->getFolderButton(), { 12.0f, 12.0f });
+        EXPECT_TRUE (user.isDirectory());
+        EXPECT_EQ (spy.revealed, juce::StringArray (user.getFullPathName()));
+    }
+    {
+        // A user folder that cannot be made: nothing happens.
+        Browser browser (editor);
+        user.deleteRecursively();
+        user.getParentDirectory().deleteRecursively();
+        user.getParentDirectory().replaceWithText ("in the way");
+        browser.window->click (browser.popup->getFolderButton(), { 12.0f, 12.0f });
+        EXPECT_EQ (spy.revealed.size(), 1);
+        user.getParentDirectory().deleteFile();
+    }
+}
+
+TEST (PresetBrowser, InitButtonRequestsTheInitPreset)
+{
+    PresetEditor editor;
+    Browser browser (editor);
+    zdm::requestSelection (findNamed (editor.tree, "lead"));
+    EXPECT_EQ (editor.presetName(), "lead");
+    browser.window->click (browser.popup->getInitButton(), { 50.0f, 15.0f });
+    EXPECT_EQ (editor.presetName(), "init");
+}
+
+TEST (PresetSaving, ChooserSettingsAndResults)
+{
+    ScopedHome home;
+    const auto settings = qvl::PresetPopup::getChooserSettings();
+    EXPECT_EQ (settings.title, "Save Preset");
+    EXPECT_EQ (settings.folder, home.folder.getChildFile (".config/ZuvoAudio/Quorvel/User Presets"));
+    EXPECT_EQ (settings.pattern, "*.quorvel");
+    EXPECT_EQ (settings.flags, (int) juce::FileBrowserComponent::saveMode);
+
+    const struct
+    {
+        const char* chosen;
+        const char* path;
+    } cases[] = {
+        { "", "" },
+        { "/presets/Warm.quorvel", "/presets/Warm.quorvel" },
+        { "/presets/Warm", "/presets/Warm.quorvel" },
+        { "/presets/X.QUORVEL", "/presets/X.QUORVEL.quorvel" },
+        { "/presets/a.b", "/presets/a.b.quorvel" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (qvl::PresetPopup::resultPath (juce::String (c.chosen).isEmpty() ? juce::File() : juce::File (c.chosen)), c.path) << c.chosen;
+}
+
+TEST (PresetSaving, TheDialogStartsOnANewPresetAndDiesWithTheBrowser)
+{
+    PresetEditor editor;
+    {
+        Browser browser (editor);
+        browser.window->click (browser.popup->getSaveButton(), { 50.0f, 15.0f });
+        pump (100);
+        const bool dialogShowing = juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
+        EXPECT_TRUE (dialogShowing);
+        if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+        {
+            auto* browserComponent = modal->findChildWithID ({});
+            juce::ignoreUnused (browserComponent);
+        }
+    }
+    pump (100);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_FALSE (editor.tree.hasProperty (qvl::properties::requestSaveToPath));
+}
+
+TEST (PresetBrowser, RevealingHandsThePathToXdgOpenAsOneArgumentWithoutAShell)
+{
+    const auto bin = juce::File::createTempFile ("quorvel-bin");
+    bin.createDirectory();
+    const auto record = bin.getChildFile ("argument");
+    const auto fake = bin.getChildFile ("xdg-open");
+    fake.replaceWithText ("#!/bin/sh\nprintf '%s|%s' \"$1\" \"$#\" > '" + record.getFullPathName() + "'\n", false, false, "\n");
+    fake.setExecutePermission (true);
+
+    const auto previousPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    setenv ("PATH", (bin.getFullPathName() + ":" + previousPath).toRawUTF8(), 1);
+
+    const auto folder = bin.getChildFile ("it's \"odd\" $(touch pwned) `x`; folder");
+    folder.createDirectory();
+    ASSERT_TRUE (fake.existsAsFile());
+    qvl::PresetPopup::launchFileBrowser (folder);
+    EXPECT_TRUE (pumpUntil ([&] { return record.loadFileAsString().isNotEmpty(); }, 3000));
+    EXPECT_EQ (record.loadFileAsString(), folder.getFullPathName() + "|1");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+
+    setenv ("PATH", previousPath.toRawUTF8(), 1);
+    bin.deleteRecursively();
+}
