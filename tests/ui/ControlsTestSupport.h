@@ -32,6 +32,12 @@ struct ControlsRig
     void setAndRefresh (const juce::String& id, float normalised)
     {
         parameter (id).setValueNotifyingHost (normalised);
+        // The values model mirrors on its own timer, which an instrumented, loaded run can delay
+        // well past a fixed wait: wait for its pass itself, then let the views repaint.
+        auto values = editor->getParameterValuesModel();
+        const juce::Identifier property (id);
+        const auto expected = (double) parameter (id).getValue();
+        pumpUntil ([&] { return values.hasProperty (property) && (double) values[property] == expected; }, 5000);
         pump (40);
     }
 
