@@ -142,6 +142,24 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
     EXPECT_TRUE (inked (*mono.group.visualizer));
     rig.window.saveScreenshot ("modulation-rings", 2.0f);
 
+    // Still voices leave the ring alone; a change of what it draws repaints it at the next tick.
+    struct PaintProbe : juce::Component
+    {
+        int paints = 0;
+        void paint (juce::Graphics&) override { ++paints; }
+    } probe;
+    probe.setInterceptsMouseClicks (false, false);
+    poly.addAndMakeVisible (probe);
+    probe.setBounds (poly.getLocalBounds());
+    pump (60);
+    probe.paints = 0;
+    pump (120);
+    EXPECT_EQ (probe.paints, 0);
+    rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 (6.0f));
+    EXPECT_TRUE (pumpUntil ([&] { return probe.paints > 0; }));
+    EXPECT_EQ (poly.compute().voiceCount, 6u);
+    poly.removeChildComponent (&probe);
+
     // The effect processing's own per-voice values for the same base, depths and positions.
     qvl::ParameterDirector visible, hidden;
     qvl::DspParameter dsp ({ visible, hidden }, { "FilterCutoff0", "Effect", {} }, 0.0f, {});

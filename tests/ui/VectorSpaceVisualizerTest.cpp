@@ -106,3 +106,57 @@ TEST (VectorSpaceVisualizer, HoveringShowsBothOutputsAndTheBarsLightUp)
     EXPECT_FALSE (rig.pair.xEmphasisArea.emphasised);
     EXPECT_TRUE (rig.pair.yEmphasisArea.emphasised);
 }
+
+// Still voices repaint only strips along the polygon: everything the widest glow stroke and the
+// dots can touch, at any scale, must lie inside them, or the glow would be cut at their edges.
+TEST (VectorSpaceVisualizer, GlowStripsHoldTheWidestGlow)
+{
+    using P = juce::Point<float>;
+    std::vector<std::vector<P>> polygons {
+        { { 20.0f, 20.0f }, { 230.0f, 230.0f } },                                         // out and back
+        { { 10.0f, 10.0f }, { 240.0f, 12.0f }, { 11.0f, 14.0f } },                         // needle-sharp turns
+        { { 125.0f, 125.0f }, { 125.5f, 125.0f }, { 125.0f, 125.5f } },                    // all but one point
+        { { 10.0f, 240.0f }, { 240.0f, 240.0f }, { 240.0f, 10.0f }, { 10.0f, 10.0f } },    // on the box's rim
+    };
+    std::vector<P> star;
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto angle = (float) i * 7.0f * juce::MathConstants<float>::twoPi / 16.0f;
+        const auto radius = i % 2 == 0 ? 110.0f : 30.0f;
+        star.push_back ({ 125.0f + radius * std::cos (angle), 125.0f + radius * std::sin (angle) });
+    }
+    polygons.push_back (star);
+
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        for (const auto& points : polygons)
+        {
+            juce::RectangleList<int> strips;
+            qvl::VectorSpaceVisualizer::addGlowArea (points, strips);
+
+            juce::Path path;
+            for (size_t i = 0; i < points.size(); ++i)
+                i == 0 ? path.startNewSubPath (points[i]) : path.lineTo (points[i]);
+            path.closeSubPath();
+
+            const auto size = juce::roundToInt (260.0f * scale);
+            juce::Image image (juce::Image::ARGB, size, size, true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setColour (juce::Colours::white);
+                g.strokePath (path, juce::PathStrokeType (5.0f * 2.7f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
+                for (auto p : points)
+                    g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p));
+            }
+
+            int outside = 0;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x)
+                    if (image.getPixelAt (x, y).getAlpha() != 0
+                        && ! strips.intersectsRectangle (juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f).transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer()))
+                        ++outside;
+            EXPECT_EQ (outside, 0) << points.size() << " points at scale " << scale;
+        }
+    }
+}

@@ -161,6 +161,18 @@ PolyModulationVisualizer::Picture PolyModulationVisualizer::compute() const
     return picture;
 }
 
+void PolyModulationVisualizer::timerCallback()
+{
+    // Still voices leave the ring as it is; every change since the last request is caught here.
+    const auto picture = compute();
+    if (anyRequested && picture == requestedPicture)
+        return;
+
+    requestedPicture = picture;
+    anyRequested = true;
+    repaint();
+}
+
 void PolyModulationVisualizer::paint (juce::Graphics& g)
 {
     const auto picture = compute();

@@ -48,7 +48,7 @@ private:
 };
 
 // The ring of an effect parameter the six vector-space outputs modulate voice by voice: the
-// reachable range and one dot per active voice, repainted every 16 ms.
+// reachable range and one dot per active voice, looked at every 16 ms and repainted when it changed.
 class PolyModulationVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -64,16 +64,24 @@ public:
         float low = 0.0f, high = 0.0f;
         std::array<float, 16> voices {};
         size_t voiceCount = 0;
+
+        bool operator== (const Picture& other) const noexcept
+        {
+            return drawn == other.drawn && low == other.low && high == other.high && voices == other.voices && voiceCount == other.voiceCount;
+        }
     };
     Picture compute() const;
 
 private:
-    void timerCallback() override { repaint(); }
+    void timerCallback() override;
 
     IVectorSpaceAccess& vectorSpaceAccess;
     exl::ValueTreeCallbacks parameterValues;
     float baseValue = 0.0f;
     std::array<float, 6> depths {};
     size_t voiceCount = 0;
+    // What the last repaint the timer asked for was to show.
+    Picture requestedPicture;
+    bool anyRequested = false;
 };
 } // namespace qvl

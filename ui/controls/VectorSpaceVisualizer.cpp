@@ -41,23 +41,81 @@ juce::Point<float> VectorSpaceVisualizer::voicePoint (int width, int height, flo
 
 std::vector<juce::Point<float>> VectorSpaceVisualizer::currentVoicePoints()
 {
+    std::vector<juce::Point<float>> points;
+    readVoicePoints (points);
+    return points;
+}
+
+void VectorSpaceVisualizer::readVoicePoints (std::vector<juce::Point<float>>& into)
+{
     const auto xs = layoutView ? vectorSpaceAccess.getBaseVoicePositions (xSource) : vectorSpaceAccess.getVoicePositions (xSource);
     const auto ys = layoutView ? vectorSpaceAccess.getBaseVoicePositions (ySource) : vectorSpaceAccess.getVoicePositions (ySource);
     const auto count = juce::jmin ((int) voiceCount, xs.count, ys.count);
 
-    std::vector<juce::Point<float>> points;
-    points.reserve ((size_t) juce::jmax (count, 0));
+    into.clear();
+    into.reserve (16);
     for (int i = 0; i < count; ++i)
-        points.push_back (voicePoint (getWidth(), getHeight(), xs[i], ys[i]));
-    return points;
+        into.push_back (voicePoint (getWidth(), getHeight(), xs[i], ys[i]));
+}
+
+void VectorSpaceVisualizer::timerCallback()
+{
+    readVoicePoints (framePoints);
+    if (shownPointsStale || framePoints != shownPoints)
+        repaint();
+    else if (! layoutView)
+        repaintGlow();
+}
+
+// Between frames of still voices only the two outer glow strokes change, and they stay within
+// half their widest thickness of the polygon's edges: repainting strips along the edges gives
+// the same pixels as a whole repaint without filling the polygon's inside again.
+void VectorSpaceVisualizer::repaintGlow()
+{
+    glowArea.clear();
+    addGlowArea (shownPoints, glowArea);
+    for (auto r : glowArea)
+        repaint (r);
+}
+
+void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area)
+{
+    if (points.size() < 2)
+        return;
+
+    constexpr float reach = 10.0f; // half the widest glow (6.75 px), the antialiased rim and slack
+    constexpr float piece = 32.0f;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        const auto a = points[i];
+        const auto b = points[(i + 1) % points.size()];
+        const auto pieces = juce::jmax (1, (int) std::ceil (a.getDistanceFrom (b) / piece));
+        for (int k = 0; k < pieces; ++k)
+        {
+            const auto p0 = a + (b - a) * ((float) k / (float) pieces);
+            const auto p1 = a + (b - a) * ((float) (k + 1) / (float) pieces);
+            area.add (juce::Rectangle<float> (p0, p1).expanded (reach).getSmallestIntegerContainer());
+        }
+    }
 }
 
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
 {
+    readVoicePoints (framePoints);
     if (layoutView)
         paintLayout (g);
     else
         paintVoices (g);
+
+    if (g.getClipBounds().contains (getLocalBounds()))
+    {
+        shownPoints = framePoints;
+        shownPointsStale = false;
+    }
+    else if (framePoints != shownPoints)
+    {
+        shownPointsStale = true;
+    }
 }
 
 void VectorSpaceVisualizer::paintLayout (juce::Graphics& g)
@@ -75,7 +133,7 @@ void VectorSpaceVisualizer::paintLayout (juce::Graphics& g)
     }
 
     g.setColour (findComponentColour (*this, ThemeColourId::Disabled).withAlpha ((juce::uint8) 0x40));
-    for (auto p : currentVoicePoints())
+    for (auto p : framePoints)
         g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p));
 }
 
@@ -89,8 +147,9 @@ void VectorSpaceVisualizer::paintVoices (juce::Graphics& g)
     const juce::ColourGradient faint (c0.withAlpha ((juce::uint8) 0x0D), 0.0f, 0.0f, mix.withAlpha ((juce::uint8) 0x0D), 0.0f, height, false);
 
     g.setGradientFill (gradient);
-    juce::Path path;
-    const auto points = currentVoicePoints();
+    auto& path = outline;
+    path.clear();
+    const auto& points = framePoints;
     for (size_t i = 0; i < points.size(); ++i)
     {
         if (i == 0)

@@ -12,7 +12,8 @@
 namespace qvl
 {
 // One live view of a vector space: the grid with the voices' layout positions, or the
-// transformed voices joined into a glowing polygon. Repaints every 16 ms.
+// transformed voices joined into a glowing polygon. Looks every 16 ms: a view whose voices moved
+// repaints whole; otherwise only the flickering glow along the polygon's edges is repainted.
 class VectorSpaceVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -29,8 +30,13 @@ public:
 
     size_t getVoiceCount() const noexcept { return voiceCount; }
 
+    // Strips along the closed polygon's edges that hold everything its glow strokes can touch.
+    static void addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area);
+
 private:
-    void timerCallback() override { repaint(); }
+    void timerCallback() override;
+    void readVoicePoints (std::vector<juce::Point<float>>& into);
+    void repaintGlow();
     void paintLayout (juce::Graphics& g);
     void paintVoices (juce::Graphics& g);
 
@@ -41,6 +47,14 @@ private:
     exl::ValueTreeCallbacks parameterValues;
     size_t voiceCount = 0;
     juce::Random random;
+
+    // Reused every frame so that neither the timer nor paint allocates.
+    std::vector<juce::Point<float>> framePoints;
+    juce::Path outline;
+    // The points the whole view shows now, and whether a partial repaint drew others.
+    std::vector<juce::Point<float>> shownPoints;
+    juce::RectangleList<int> glowArea;
+    bool shownPointsStale = true;
 
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
 };
