@@ -1,12 +1,7 @@
 // The real editor inside a host's X11 window. These tests click with the X server's own
 // pointer, so they run alone (RUN_SERIAL): no other test's window may lie on top.
 
-#include "ClapTestHost.h"
-
-#include <gtest/gtest.h>
-
-// Last: Xlib defines names that other headers use.
-#include "tests/XTestSupport.h"
+#include "ClapEditorWindowSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,22 +10,6 @@
 #include <thread>
 
 using namespace quorvel::test;
-
-namespace
-{
-// Runs the host's loop until the condition holds or two seconds pass.
-template <typename Condition>
-bool runUntil (ClapTestHost& host, const clap_plugin_t& plugin, Condition condition)
-{
-    for (int round = 0; round < 200; ++round)
-    {
-        if (condition())
-            return true;
-        host.runMainLoop (plugin, 1, 10);
-    }
-    return condition();
-}
-} // namespace
 
 TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHostWindow)
 {
@@ -162,15 +141,7 @@ TEST (ClapEditorWindow, AMacroDragReachesTheHostAsGestureAndValueEvents)
     const auto& plugin = *instance;
     const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
-    clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent.window;
-    ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    ASSERT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 30, 10);
-    XRaiseWindow (parent.display, parent.window);
+    ASSERT_NO_FATAL_FAILURE (openEditorIn (parent, host, plugin, *gui));
     const auto child = x11::firstChild (parent.display, parent.window);
 
     const auto macro = vst3ParameterId ("Macro_1");
@@ -228,15 +199,7 @@ TEST (ClapEditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
     const auto& plugin = *instance;
     const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
-    clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent.window;
-    ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    ASSERT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 30, 10);
-    XRaiseWindow (parent.display, parent.window);
+    ASSERT_NO_FATAL_FAILURE (openEditorIn (parent, host, plugin, *gui));
     const auto child = x11::firstChild (parent.display, parent.window);
 
     const auto mix = vst3ParameterId ("Mix");

@@ -1,12 +1,7 @@
 // The effect area of the real editor inside a host's X11 window, clicked with the X server's
 // own pointer (RUN_SERIAL, as the other editor-window tests).
 
-#include "ClapTestHost.h"
-
-#include <gtest/gtest.h>
-
-// Last: Xlib defines names that other headers use.
-#include "tests/XTestSupport.h"
+#include "ClapEditorWindowSupport.h"
 
 #include <string>
 #include <vector>
@@ -26,15 +21,7 @@ TEST (ClapEditorWindow, AnArrowClickReachesTheHostAsTypeThenEffectGesturesAndEve
     const auto& plugin = *instance;
     const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
-    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
-    clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent.window;
-    ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    ASSERT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 30, 10);
-    XRaiseWindow (parent.display, parent.window);
+    ASSERT_NO_FATAL_FAILURE (openEditorIn (parent, host, plugin, *gui));
     auto child = x11::firstChild (parent.display, parent.window);
     x11::screenshot ("clap-effects-657.png");
 

@@ -2,90 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
-#include <cstdlib>
+// Last: Xlib defines names that other headers use.
+#include "tests/XTestSupport.h"
 
 using namespace quorvel::test;
 
-namespace
-{
-// A bare X server reports errors that a desktop would swallow; they must not end the test.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-struct ChildWindow
-{
-    int count = 0;
-    int width = 0;
-    int height = 0;
-    bool viewable = false;
-};
-
-ChildWindow findChild (Display* display, Window parent)
-{
-    XSync (display, False);
-
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    ChildWindow child;
-
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
-        return child;
-
-    child.count = (int) count;
-    if (count > 0)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (display, children[0], &attributes) != 0)
-        {
-            child.width = attributes.width;
-            child.height = attributes.height;
-            child.viewable = attributes.map_state == IsViewable;
-        }
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return child;
-}
-
-class X11ParentWindow
-{
-public:
-    X11ParentWindow()
-    {
-        XSetErrorHandler (ignoreXError);
-        display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1400, 1000, 0, 0, 0x202020);
-        XMapWindow (display, window);
-        XSync (display, False);
-    }
-
-    ~X11ParentWindow()
-    {
-        if (display == nullptr)
-            return;
-
-        XDestroyWindow (display, window);
-        XCloseDisplay (display);
-    }
-
-    Display* display = nullptr;
-    Window window = 0;
-};
-} // namespace
-
 TEST (ClapGui, EditorOpensInsideTheHostsX11WindowAndClosesCleanly)
 {
-    X11ParentWindow parent;
+    x11::ParentWindow parent (1400, 1000);
     if (parent.display == nullptr)
         GTEST_SKIP() << "no X display; scripts/test.sh runs this under xvfb-run";
 
@@ -140,7 +64,7 @@ TEST (ClapGui, EditorOpensInsideTheHostsX11WindowAndClosesCleanly)
     ASSERT_TRUE (gui->show (&plugin));
     host.runMainLoop (plugin, 20, 5);
 
-    auto child = findChild (parent.display, parent.window);
+    auto child = x11::firstChild (parent.display, parent.window);
     ASSERT_EQ (child.count, 1);
     EXPECT_EQ (child.width, (int) width);
     EXPECT_EQ (child.height, (int) height);
@@ -151,21 +75,21 @@ TEST (ClapGui, EditorOpensInsideTheHostsX11WindowAndClosesCleanly)
 
     EXPECT_TRUE (gui->hide (&plugin));
     host.runMainLoop (plugin, 5, 5);
-    EXPECT_FALSE (findChild (parent.display, parent.window).viewable);
+    EXPECT_FALSE (x11::firstChild (parent.display, parent.window).viewable);
 
     EXPECT_TRUE (gui->show (&plugin));
     host.runMainLoop (plugin, 5, 5);
-    EXPECT_TRUE (findChild (parent.display, parent.window).viewable);
+    EXPECT_TRUE (x11::firstChild (parent.display, parent.window).viewable);
 
     gui->destroy (&plugin);
     host.runMainLoop (plugin, 5, 5);
-    EXPECT_EQ (findChild (parent.display, parent.window).count, 0);
+    EXPECT_EQ (x11::firstChild (parent.display, parent.window).count, 0);
 
     // A second editor after the first one is gone.
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
     host.runMainLoop (plugin, 5, 5);
-    EXPECT_EQ (findChild (parent.display, parent.window).count, 1);
+    EXPECT_EQ (x11::firstChild (parent.display, parent.window).count, 1);
     gui->destroy (&plugin);
 
     EXPECT_EQ (host.threadViolations.load(), 0);

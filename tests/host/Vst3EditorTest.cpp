@@ -1,3 +1,4 @@
+#include "Vst3EditorWindowSupport.h"
 #include "Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -5,19 +6,9 @@
 // Last: Xlib defines names that other headers use.
 #include "tests/XTestSupport.h"
 
+using quorvel::test::dispatchUntil;
 using quorvel::test::loadQuorvelVst3;
 namespace x11 = quorvel::test::x11;
-
-namespace
-{
-bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    return condition();
-}
-} // namespace
 
 TEST (Vst3Editor, OpensInAWindowAndCloses)
 {
@@ -64,11 +55,7 @@ TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    quorvel::test::showAtScreenCorner (*editor);
     ASSERT_EQ (editor->getHeight(), 657);
     x11::screenshot ("vst3-editor-657.png");
 
@@ -78,7 +65,7 @@ TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
     // The header of the LFO area lies at (6, 113, 988, 35) in the editor.
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
 
-    EXPECT_TRUE (runUntil ([&] { return editor->getHeight() == 739; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return editor->getHeight() == 739; }));
     EXPECT_EQ (editor->getWidth(), 1000);
     EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"LfoEditorExpanded\" val=\"1\""), std::string::npos);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
@@ -90,9 +77,9 @@ TEST (Vst3EditorWindow, AHeaderClickGrowsTheHostWindowAndIsRemembered)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-about-739.png");
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 675, origin.y + 50 + 49 + 6 + 3 * 33 + 13));
-    EXPECT_TRUE (runUntil ([&] { return x11::readFile (home.settingsFile()).find ("val=\"ff425c7f\"") != std::string::npos; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return x11::readFile (home.settingsFile()).find ("val=\"ff425c7f\"") != std::string::npos; }));
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 325, origin.y + 50 + 49 + 6 + 4 * 33 + 13));
-    EXPECT_TRUE (runUntil ([&] { return editor->getWidth() == 1500; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return editor->getWidth() == 1500; }));
     EXPECT_NEAR (editor->getHeight(), 1108.5, 1.0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-about-150.png");
@@ -127,7 +114,7 @@ struct HostParameterSpy : juce::AudioProcessorParameter::Listener
 
 void dispatchBriefly()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+    quorvel::test::dispatchFor (40);
 }
 } // namespace
 
@@ -148,11 +135,7 @@ TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    quorvel::test::showAtScreenCorner (*editor);
 
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
@@ -216,11 +199,7 @@ TEST (Vst3EditorWindow, HeaderControlsReachTheHost)
 
     editor.reset (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    quorvel::test::showAtScreenCorner (*editor);
     EXPECT_EQ (macro->getValue(), macroValue);
     const auto reopened = editor->getScreenPosition();
     ASSERT_TRUE (x11::wheelAt (display, reopened.x + 713, reopened.y + 39, false));
@@ -253,11 +232,7 @@ TEST (Vst3EditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (false);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    quorvel::test::showAtScreenCorner (*editor);
 
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
@@ -266,7 +241,7 @@ TEST (Vst3EditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
 
     // The next button lies at (399, 72, 35, 35).
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 416, origin.y + 89));
-    EXPECT_TRUE (runUntil ([&] { return std::abs (mix->getValue() - 0.3f) < 1.0e-4f; }));
+    EXPECT_TRUE (dispatchUntil ([&] { return std::abs (mix->getValue() - 0.3f) < 1.0e-4f; }));
     EXPECT_FALSE (spy.events.empty());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
     x11::screenshot ("vst3-preset-bar.png");

@@ -1,3 +1,4 @@
+#include "Vst3EditorWindowSupport.h"
 #include "Vst3Host.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 // Last: Xlib defines names that other headers use.
 #include "tests/XTestSupport.h"
 
+using quorvel::test::dispatchFor;
 using quorvel::test::findParameterWithIdentifier;
 using quorvel::test::loadQuorvelVst3;
 namespace x11 = quorvel::test::x11;
@@ -38,11 +40,6 @@ struct GestureOrder
     std::vector<std::unique_ptr<Spy>> spies;
     std::vector<std::string> begun;
 };
-
-void dispatch (int ms)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
-}
 } // namespace
 
 // Clicks with the X server's pointer, so it runs alone (RUN_SERIAL).
@@ -71,11 +68,7 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    editor->toFront (false);
-    dispatch (500);
+    quorvel::test::showAtScreenCorner (*editor);
     x11::screenshot ("vst3-effects-657.png");
 
     auto* display = XOpenDisplay (nullptr);
@@ -84,7 +77,7 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
 
     // Slot 1's right arrow: (306, 42, 25, 25) in the effect area, which starts at y 487.
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 318, origin.y + 487 + 54));
-    dispatch (300);
+    dispatchFor (300);
     EXPECT_EQ (type1->getValue(), allpass);
     EXPECT_EQ (type2->getValue(), distortion);
     EXPECT_EQ (order.begun, (std::vector<std::string> { "ProcessorType1", "ProcessorType2", "AllpassCutoff0_Effect", "AllpassCutoff1_Effect",
@@ -93,15 +86,15 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
 
     // The LFO header (y 113), then the transform header (y 236 once the LFOs are open).
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
-    dispatch (300);
+    dispatchFor (300);
     EXPECT_EQ (editor->getHeight(), 739);
     x11::screenshot ("vst3-effects-739.png");
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 253));
-    dispatch (300);
+    dispatchFor (300);
     EXPECT_EQ (editor->getHeight(), 920);
     x11::screenshot ("vst3-effects-920.png");
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
-    dispatch (300);
+    dispatchFor (300);
     EXPECT_EQ (editor->getHeight(), 838);
     x11::screenshot ("vst3-effects-838.png");
 

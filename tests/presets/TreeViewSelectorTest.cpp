@@ -1,38 +1,14 @@
 #include "presets/zdm/TreeViewSelector.h"
 
+#include "../common/PresetTreeBuilders.h"
+
 #include <gtest/gtest.h>
 
+using namespace quorvel::test::trees;
 namespace props = zdm::properties;
 
 namespace
 {
-juce::ValueTree file (const char* name)
-{
-    juce::ValueTree node (name);
-    node.setProperty (props::fileType, (int) zdm::otherNode, nullptr);
-    return node;
-}
-
-juce::ValueTree folder (const char* name, bool open, std::initializer_list<juce::ValueTree> children)
-{
-    juce::ValueTree node (name);
-    node.setProperty (props::fileType, (int) zdm::folderNode, nullptr);
-    node.setProperty (props::dirOpen, open, nullptr);
-    for (auto child : children)
-        node.appendChild (child, nullptr);
-    return node;
-}
-
-juce::ValueTree find (const juce::ValueTree& node, const juce::String& name)
-{
-    if (node.getType().toString() == name)
-        return node;
-    for (const auto& child : node)
-        if (auto found = find (child, name); found.isValid())
-            return found;
-    return {};
-}
-
 // A tree under a real selection model, with the root selected as the preset system leaves it.
 struct SelectedTree : zdm::SelectionModelListener
 {

@@ -2,40 +2,16 @@
 #include "presets/zdm/DirectoryModel.h"
 #include "presets/zdm/TreeView.h"
 
+#include "../common/PresetTreeBuilders.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvel::test;
+using namespace quorvel::test::trees;
 namespace props = zdm::properties;
 
 namespace
 {
-juce::ValueTree file (const juce::String& name)
-{
-    juce::ValueTree node (name);
-    node.setProperty (props::fileType, (int) zdm::otherNode, nullptr);
-    return node;
-}
-
-juce::ValueTree folder (const juce::String& name, bool open, std::initializer_list<juce::ValueTree> children = {})
-{
-    juce::ValueTree node (name);
-    node.setProperty (props::fileType, (int) zdm::folderNode, nullptr);
-    node.setProperty (props::dirOpen, open, nullptr);
-    for (auto child : children)
-        node.appendChild (child, nullptr);
-    return node;
-}
-
-juce::ValueTree find (const juce::ValueTree& node, const juce::String& name)
-{
-    if (node.getType().toString() == name)
-        return node;
-    for (const auto& child : node)
-        if (auto found = find (child, name); found.isValid())
-            return found;
-    return {};
-}
-
 struct Rows : zdm::TreeView
 {
     std::unique_ptr<juce::Component> createItemComponent (juce::ValueTree node) override

@@ -5,7 +5,7 @@
 // The processor-specific copies of the hot loops and the plain ones (a build with
 // -DQUORVEL_CPU_CLONES=OFF, or with clang) give the same hashes.
 
-#include "../common/RenderReference.h"
+#include "../common/RenderReferenceCheck.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,25 +66,5 @@ uint64_t renderProcessor (const Case& c)
 
 TEST (RenderReference, ElevenChannelsRenderAsCheckedIn)
 {
-    std::string missing;
-
-    for (auto preset : { Preset::starter, Preset::init, Preset::worst })
-    {
-        for (auto rate : { 44100.0, 96000.0 })
-        {
-            for (auto pattern : { 128, 0 })
-            {
-                const Case c { preset, rate, pattern };
-                const auto hash = renderProcessor (c);
-                const auto* expected = findExpected (expectedHashes, c.name());
-
-                if (expected == nullptr)
-                    missing += tableLine (c.name(), hash) + "\n";
-                else
-                    EXPECT_EQ (hash, *expected) << "now: " << tableLine (c.name(), hash);
-            }
-        }
-    }
-
-    EXPECT_TRUE (missing.empty()) << "renders without a checked-in hash:\n" << missing;
+    expectRendersAsCheckedIn (expectedHashes, { 128, 0 }, renderProcessor);
 }
