@@ -32,7 +32,10 @@ struct ControlsRig
     void setAndRefresh (const juce::String& id, float normalised)
     {
         parameter (id).setValueNotifyingHost (normalised);
-        pump (40);
+        // The editor's refresh timer carries the value over; slow builds may need more than one tick.
+        auto values = editor->getParameterValuesModel();
+        pumpUntil ([&] { return std::abs ((double) values[juce::Identifier (id)] - (double) normalised) < 1.0e-6; }, 1000);
+        pump (20);
     }
 
     static juce::Point<float> centreOf (const juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }
