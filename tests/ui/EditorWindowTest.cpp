@@ -234,3 +234,180 @@ TEST (EditorWindow, ScreenshotsAtEveryHeightAndScale)
     pump (30);
     open.window.saveScreenshot ("about-popup-100", 1.0f);
 }
+
+namespace
+{
+// Passes every call on and notes the preset tree and parameter look-ups in the order they come.
+struct RecordingData : qvl::IComponentData
+{
+    explicit RecordingData (qvl::IComponentData& realData) : real (realData) {}
+
+    juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
+    juce::ValueTree getMonoModulatorsModel() override { return real.getMonoModulatorsModel(); }
+    juce::ValueTree getPresetTree() override
+    {
+        calls.add ("preset tree");
+        return real.getPresetTree();
+    }
+    juce::ValueTree getUiModel() override { return real.getUiModel(); }
+    juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
+    std::vector<juce::Identifier> getParameterIds() override { return real.getParameterIds(); }
+    exl::Parameter* getParameter (const juce::Identifier& id) override
+    {
+        calls.add (id.toString());
+        return real.getParameter (id);
+    }
+    qvl::IVectorSpaceAccess& getVectorSpaceAccess() override { return real.getVectorSpaceAccess(); }
+
+    int firstCallStartingWith (const juce::String& prefix) const
+    {
+        for (int i = 0; i < calls.size(); ++i)
+            if (calls[i].startsWith (prefix))
+                return i;
+        return -1;
+    }
+
+    qvl::IComponentData& real;
+    juce::StringArray calls;
+};
+} // namespace
+
+TEST (EditorWindow, TheMainEditorBuildsThePresetBarFirstThenTheHeaderAreasAndEffects)
+{
+    OpenEditor open;
+    RecordingData recording (*open.editor);
+    {
+        qvl::QuorvelEditor another (recording);
+    }
+
+    juce::StringArray order { "preset tree", "VoiceCount", "Bypass", "Macro_1", "Macro_2", "Macro_3", "Macro_4", "Mix",
+                              "Enable_Lfo1", "Scale_Lfo6", "Shape_VectorSpace1", "Y_VectorSpace3Transform4", "ProcessorType1", "ProcessorType3" };
+    for (int i = 0; i < order.size(); ++i)
+    {
+        SCOPED_TRACE (order[i]);
+        ASSERT_GE (recording.firstCallStartingWith (order[i]), 0);
+        if (i > 0)
+        {
+            EXPECT_LT (recording.firstCallStartingWith (order[i - 1]), recording.firstCallStartingWith (order[i]));
+        }
+    }
+}
+
+TEST (EditorWindow, EveryChildAtTheFourHeightsInItsStackingPlaceWithItsTooltip)
+{
+    OpenEditor open;
+    auto& main = open.main();
+    auto& bar = main.getPresetSelector();
+
+    // The header is the same at every height.
+    const std::vector<std::pair<juce::Component*, Box>> header {
+        { &main.getLogoButton(), { 6, 6, 500, 66 } },
+        { &bar.getPreviousButton(), { 6, 72, 35, 35 } },
+        { &bar.getPresetNameButton(), { 41, 72, 358, 35 } },
+        { &bar.getNextButton(), { 399, 72, 35, 35 } },
+        { &bar.getInitButton(), { 434, 79, 20, 20 } },
+        { &bar.getSaveButton(), { 460, 79, 20, 20 } },
+        { &bar.getModulationsButton(), { 486, 79, 20, 20 } },
+        { &main.voiceCountLabel, { 512, 6, 158, 35 } },
+        { &main.voiceCountSlider, { 512, 41, 158, 25 } },
+        { &main.bypassButton, { 512, 77, 70, 25 } },
+        { &main.mix.label, { 582, 79, 68, 20 } },
+        { &main.mix.slider, { 650, 79, 20, 20 } },
+        { &main.macros[0].slider, { 676, 6, 75, 66 } },
+        { &main.macros[1].slider, { 757, 6, 75, 66 } },
+        { &main.macros[2].slider, { 838, 6, 75, 66 } },
+        { &main.macros[3].slider, { 919, 6, 75, 66 } },
+        { &main.macros[0].label, { 676, 72, 75, 35 } },
+        { &main.macros[1].label, { 757, 72, 75, 35 } },
+        { &main.macros[2].label, { 838, 72, 75, 35 } },
+        { &main.macros[3].label, { 919, 72, 75, 35 } },
+    };
+
+    struct Case
+    {
+        bool lfos, transforms;
+        int height, transformToggleY, lfoHeight, editorsY, editorsHeight, displaysY, tooltipY, tooltipHeight, effectsY;
+    };
+
+    for (const auto& c : { Case { false, false, 657, 160, 0, 201, 0, 207, 463, 18, 487 },
+                           Case { true, false, 739, 236, 35, 277, 0, 283, 539, 24, 569 },
+                           Case { false, true, 838, 160, 0, 201, 175, 382, 638, 24, 668 },
+                           Case { true, true, 920, 236, 35, 277, 175, 458, 714, 30, 750 } })
+    {
+        SCOPED_TRACE (c.height);
+        open.ui().setProperty (qvl::ui::lfoEditorExpanded, c.lfos, nullptr);
+        open.ui().setProperty (qvl::ui::transformEditorExpanded, c.transforms, nullptr);
+        pump (30);
+        ASSERT_EQ (main.getBounds(), Box (0, 0, 1000, c.height));
+
+        for (const auto& [child, box] : header)
+            EXPECT_EQ (child->getBounds(), box) << child->getTitle() << child->getName();
+
+        const int columnX[] = { 26, 355, 684 }, columnWidth[] = { 289, 289, 290 };
+        const auto& layout = main.getLayout();
+        EXPECT_EQ (main.getLfoToggle().getBounds(), Box (6, 113, 988, 35));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ (layout.lfoEditors[(size_t) i], Box (columnX[i % 3], c.lfos ? (i < 3 ? 154 : 195) : 154, columnWidth[i % 3], c.lfoHeight));
+        EXPECT_EQ (main.getTransformToggle().getBounds(), Box (6, c.transformToggleY, 988, 35));
+        for (int v = 0; v < 3; ++v)
+        {
+            EXPECT_EQ (layout.vectorSpaceEditors[(size_t) v], Box (columnX[v], c.editorsY, columnWidth[v], c.editorsHeight));
+            EXPECT_EQ (layout.visualizerPairs[(size_t) v], Box (columnX[v], c.displaysY, columnWidth[v], 250));
+        }
+        EXPECT_EQ (main.getTooltipLabel().getBounds(), Box (26, c.tooltipY, 948, c.tooltipHeight));
+        EXPECT_EQ (main.getProcessorEditor().getBounds(), Box (0, c.effectsY, 1000, 170));
+    }
+
+    // Later children lie on top: the stated order, the preset bar's buttons just before the effect area.
+    std::vector<juce::Component*> order { &main.getLogoButton(), &main.voiceCountSlider, &main.voiceCountLabel, &main.bypassButton };
+    for (auto& macro : main.macros)
+        order.insert (order.end(), { &macro.slider, &macro.label });
+    order.insert (order.end(), { &main.mix.slider, &main.mix.label, &main.getLfoToggle() });
+    const auto headerCount = (int) order.size();
+    order.push_back (&main.getTransformToggle());
+    for (auto& space : main.vectorSpaceEditors)
+        order.push_back (&space->shapeSelector);
+    const auto pairsStart = (int) order.size();
+    for (auto& pair : main.vectorSpaceVisualizers)
+        order.insert (order.end(), { &pair->xEmphasisArea, &pair->yEmphasisArea, &pair->layoutVisualizer, &pair->voicesVisualizer });
+    order.insert (order.end(), { &main.getTooltipLabel(), &bar.getPreviousButton(), &bar.getNextButton(), &bar.getPresetNameButton(),
+                                 &bar.getSaveButton(), &bar.getInitButton(), &bar.getModulationsButton(), &main.getProcessorEditor() });
+
+    for (int i = 0; i < headerCount; ++i)
+        EXPECT_EQ (main.getIndexOfChildComponent (order[(size_t) i]), i) << i;
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT (main.getIndexOfChildComponent (order[i - 1]), main.getIndexOfChildComponent (order[i])) << i;
+    const auto pairsIndex = main.getIndexOfChildComponent (order[(size_t) pairsStart]);
+    for (int i = pairsStart; i < (int) order.size(); ++i)
+        EXPECT_EQ (main.getIndexOfChildComponent (order[(size_t) i]), pairsIndex + i - pairsStart) << i;
+    EXPECT_EQ (pairsIndex + (int) order.size() - pairsStart, main.getNumChildComponents());
+    for (auto* child : order)
+        EXPECT_TRUE (child->isVisible());
+
+    // Every tooltip the main editor and its preset bar give, hovered in the window.
+    const std::vector<std::pair<juce::Component*, juce::String>> tips {
+        { &main.voiceCountSlider, "Voice Count" },
+        { &main.bypassButton, "Bypass Entire Plugin" },
+        { &main.macros[0].slider, "Macro 1" },
+        { &main.macros[1].slider, "Macro 2" },
+        { &main.macros[2].slider, "Macro 3" },
+        { &main.macros[3].slider, "Macro 4" },
+        { &main.mix.slider, "Global Mix" },
+        { &main.getTransformToggle(), "Expand Transform Editor" },
+        { &main.getLfoToggle(), "Expand Lfo Editor" },
+        { &main.vectorSpaceVisualizers[0]->voicesVisualizer, "Vector Space 1 Visualizer" },
+        { &main.vectorSpaceVisualizers[1]->voicesVisualizer, "Vector Space 2 Visualizer" },
+        { &main.vectorSpaceVisualizers[2]->voicesVisualizer, "Vector Space 3 Visualizer" },
+        { &bar.getInitButton(), "Load init preset" },
+        { &bar.getSaveButton(), "Save current configuration as a preset" },
+        { &bar.getModulationsButton(), "View all assigned modulations" },
+        { &main.getProcessorEditor().getSection (0).typeDropDown, "Effect Slot 1 Type" },
+        { &main.getProcessorEditor().getSection (1).typeDropDown, "Effect Slot 2 Type" },
+        { &main.getProcessorEditor().getSection (2).typeDropDown, "Effect Slot 3 Type" },
+    };
+    for (const auto& [child, text] : tips)
+    {
+        open.window.move (*child, open.centreOf (*child));
+        EXPECT_EQ (open.ui().getProperty (qvl::ui::tooltip).toString(), text);
+    }
+}

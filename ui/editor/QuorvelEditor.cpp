@@ -18,10 +18,22 @@ juce::Colour accentFrom (const juce::var& themeColour)
     const auto accent = juce::Colour ((juce::uint32) themeColour.toString().getHexValue32());
     return accent.getAlpha() == 0xFF ? accent : defaultThemeColour;
 }
+
+// Builds items 1 .. N in turn, so that each group is complete before the next member starts.
+template <typename Item, size_t N, typename Make>
+std::array<std::unique_ptr<Item>, N> makeEach (Make&& make)
+{
+    std::array<std::unique_ptr<Item>, N> items;
+    for (size_t i = 0; i < N; ++i)
+        items[i] = make ((int) i + 1);
+    return items;
+}
 } // namespace
 
 QuorvelEditor::QuorvelEditor (IComponentData& componentData)
-    : voiceCountSlider (componentData),
+    : data (componentData),
+      presetSelector (componentData),
+      voiceCountSlider (componentData),
       voiceCountLabel (componentData, identifiers::voiceCount),
       bypassButton (componentData, identifiers::bypass),
       macros { { { componentData, MacroModulator::makeParameterId (1), MonoModulatorId::Macro1 },
@@ -29,22 +41,16 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
                  { componentData, MacroModulator::makeParameterId (3), MonoModulatorId::Macro3 },
                  { componentData, MacroModulator::makeParameterId (4), MonoModulatorId::Macro4 } } },
       mix (componentData, identifiers::mix),
-      data (componentData),
-      presetSelector (componentData),
       lfoToggle (componentData.getUiModel(), ui::lfoEditorExpanded, "Monophonic Modulators"),
+      lfoEditors (makeEach<LfoEditor, 6> ([&] (int n) { return std::make_unique<LfoEditor> (componentData, LfoModulatorController::makeParameterIds (n)); })),
       transformToggle (componentData.getUiModel(), ui::transformEditorExpanded, "Transforms"),
+      vectorSpaceEditors (makeEach<VectorSpaceEditor, 3> ([&] (int v) { return std::make_unique<VectorSpaceEditor> (componentData, v); })),
+      vectorSpaceVisualizers (makeEach<VectorSpaceVisualizerPair, 3> ([&] (int v) { return std::make_unique<VectorSpaceVisualizerPair> (componentData, v); })),
       tooltips (componentData),
       tooltipComponent (componentData),
       uiModelCallbacks (componentData.getUiModel()),
       processorEditor (componentData)
 {
-    for (int n = 1; n <= 6; ++n)
-        lfoEditors[(size_t) n - 1] = std::make_unique<LfoEditor> (componentData, LfoModulatorController::makeParameterIds (n));
-    for (int v = 1; v <= 3; ++v)
-        vectorSpaceEditors[(size_t) v - 1] = std::make_unique<VectorSpaceEditor> (componentData, v);
-    for (int v = 1; v <= 3; ++v)
-        vectorSpaceVisualizers[(size_t) v - 1] = std::make_unique<VectorSpaceVisualizerPair> (componentData, v);
-
     // The typeface lives in JUCE's default look-and-feel: its typeface cache asks that one.
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (
         juce::Typeface::createSystemTypefaceFor (QuorvelResources::Inconsolata_otf, (size_t) QuorvelResources::Inconsolata_otfSize));

@@ -22,10 +22,9 @@ namespace qvl
 {
 class IComponentData;
 
-// The one component filling the plug-in window: header, collapsible LFO and transform areas,
-// vector-space displays, tooltip line and the effect area along the bottom. The preset bar's
-// controls take their places in the frames below; until then each frame is an empty area
-// that draws nothing.
+// The one component filling the plug-in window: header with the preset bar, collapsible LFO and
+// transform areas, vector-space displays, tooltip line and the effect area along the bottom.
+// Members are declared in the order they must be built: the preset bar and the logo first.
 class QuorvelEditor : public juce::Component
 {
 public:
@@ -34,18 +33,6 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    // An area a control will fill: it draws nothing and takes the mouse like a control.
-    class Frame : public juce::Component
-    {
-    public:
-        using juce::Component::Component;
-    };
-
-    struct LabelledFrame
-    {
-        Frame slider, label;
-    };
 
     const MainEditorLayout& getLayout() const noexcept { return layout; }
     LogoButton& getLogoButton() noexcept { return logoButton; }
@@ -58,15 +45,6 @@ public:
     PresetSelector& getPresetSelector() noexcept { return presetSelector; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
 
-    VoiceCountSlider voiceCountSlider;
-    SliderLabel voiceCountLabel;
-    BypassBytton bypassButton;
-    std::array<LabelledMacroSlider, 4> macros;
-    LabelledMacroSlider mix;
-    std::array<std::unique_ptr<LfoEditor>, 6> lfoEditors;
-    std::array<std::unique_ptr<VectorSpaceEditor>, 3> vectorSpaceEditors;
-    std::array<std::unique_ptr<VectorSpaceVisualizerPair>, 3> vectorSpaceVisualizers;
-
 private:
     void applyTheme (const juce::var& themeColour);
     void openAboutPopup (const juce::ModifierKeys& modifiers);
@@ -76,8 +54,28 @@ private:
     exl::MouseClickListener logoClickListener { logoButton };
     exl::PopupClient aboutPopup;
     PresetSelector presetSelector;
+
+public:
+    VoiceCountSlider voiceCountSlider;
+    SliderLabel voiceCountLabel;
+    BypassBytton bypassButton;
+    std::array<LabelledMacroSlider, 4> macros;
+    LabelledMacroSlider mix;
+
+private:
     TogglePropertyButton lfoToggle;
+
+public:
+    std::array<std::unique_ptr<LfoEditor>, 6> lfoEditors;
+
+private:
     TogglePropertyButton transformToggle;
+
+public:
+    std::array<std::unique_ptr<VectorSpaceEditor>, 3> vectorSpaceEditors;
+    std::array<std::unique_ptr<VectorSpaceVisualizerPair>, 3> vectorSpaceVisualizers;
+
+private:
     Tooltips tooltips;
     TooltipComponent tooltipComponent;
     juce::LookAndFeel_V4 effectAreaLookAndFeel;
