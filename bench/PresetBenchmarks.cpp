@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace qvl::bench
@@ -18,8 +19,8 @@ struct Folder
 {
     Folder()
     {
-        char pattern[] = "/tmp/quorvel-bench-XXXXXX";
-        root = juce::File (juce::String (::mkdtemp (pattern)));
+        auto pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-XXXXXX").string();
+        root = juce::File (juce::String (::mkdtemp (pattern.data())));
     }
     ~Folder() { root.deleteRecursively(); }
     juce::File root;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 namespace qvl::bench
@@ -33,8 +34,8 @@ struct Scene
 {
     Scene()
     {
-        char pattern[] = "/tmp/quorvel-bench-home-XXXXXX";
-        root = juce::File (juce::String (::mkdtemp (pattern)));
+        auto pattern = (std::filesystem::temp_directory_path() / "quorvel-bench-home-XXXXXX").string();
+        root = juce::File (juce::String (::mkdtemp (pattern.data())));
         if (const auto* home = std::getenv ("HOME"))
             previousHome = home;
         setenv ("HOME", root.getFullPathName().toRawUTF8(), 1);

@@ -160,8 +160,8 @@ public:
         if (const char* config = std::getenv ("XDG_CONFIG_HOME"))
             previousConfig = config, hadConfig = true;
 
-        char pattern[] = "/tmp/quorvel-home-XXXXXX";
-        if (mkdtemp (pattern) != nullptr)
+        auto pattern = (std::filesystem::temp_directory_path() / "quorvel-home-XXXXXX").string();
+        if (mkdtemp (pattern.data()) != nullptr)
             path = pattern;
 
         setenv ("HOME", path.c_str(), 1);

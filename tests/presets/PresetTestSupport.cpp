@@ -9,8 +9,8 @@ namespace quorvel::test
 {
 TempFolder::TempFolder()
 {
-    char pattern[] = "/tmp/quorvel-presets-XXXXXX";
-    folder = juce::File (juce::String (::mkdtemp (pattern)));
+    auto pattern = (std::filesystem::temp_directory_path() / "quorvel-presets-XXXXXX").string();
+    folder = juce::File (juce::String (::mkdtemp (pattern.data())));
 }
 
 TempFolder::~TempFolder()

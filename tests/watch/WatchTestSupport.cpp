@@ -8,7 +8,7 @@ namespace zdm::watch::test
 {
 TempFolder::TempFolder()
 {
-    std::string pattern = "/tmp/zdm-watch-XXXXXX";
+    auto pattern = (fs::temp_directory_path() / "zdm-watch-XXXXXX").string();
     if (::mkdtemp (pattern.data()) == nullptr)
         throw std::runtime_error ("no temporary folder");
     path = pattern;
