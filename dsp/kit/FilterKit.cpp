@@ -57,18 +57,7 @@ void CoefficientRamp::setCurrentAndTargetValue (double newValue) noexcept
 
 void CoefficientRamp::setTargetValue (double newValue) noexcept
 {
-    if (approximatelyEqual (newValue, target))
-        return;
-
-    if (stepsToTarget <= 0)
-    {
-        setCurrentAndTargetValue (newValue);
-        return;
-    }
-
-    target = newValue;
-    countdown = stepsToTarget;
-    step = (target - current) / (double) countdown;
+    setTargetValue (newValue, stepsToTarget);
 }
 
 void CoefficientRamp::setTargetValue (double newValue, int numSteps) noexcept
