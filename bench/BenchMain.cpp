@@ -95,10 +95,11 @@ public:
             std::printf ("\n");
         }
 
-        std::printf ("\nPresets: milliseconds\n");
+        std::printf ("\nPresets: milliseconds (an idle case: message-thread CPU, ms per second)\n");
         for (const auto& [name, entry] : results)
             if (name.rfind ("presets/", 0) == 0)
-                std::printf ("%-44s %10.1f\n", name.substr (8).c_str(), value (name, "ms"));
+                std::printf ("%-44s %10.1f\n", name.substr (8).c_str(),
+                             value (name, entry.counters.count ("msg_cpu_ms_per_s") > 0 ? "msg_cpu_ms_per_s" : "ms"));
         std::printf ("\nEditor: message-thread CPU of an idle shown editor; block times (2 ch, 128 samples, 48 kHz)\n");
         const auto idle = value ("editor/idle", "msg_cpu_ms_per_s");
         const auto baseline = value ("editor/idle_baseline", "msg_cpu_ms_per_s");

@@ -3,6 +3,7 @@
 // beside closed. Needs an X display (scripts run it under xvfb-run).
 
 #include "BenchSupport.h"
+#include "MessageThreadCpu.h"
 
 #include "processor/QuorvelAudioProcessor.h"
 
@@ -19,13 +20,6 @@ namespace qvl::bench
 {
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
 bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
@@ -75,19 +69,7 @@ void runIdleEditor (benchmark::State& state, bool withEditor)
     if (withEditor)
         shown = std::make_unique<ShownEditor> (processor);
 
-    double cpu = 0.0, wall = 0.0;
-    for (auto _ : state)
-    {
-        const auto cpuStart = threadCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
-        cpu += threadCpuSeconds() - cpuStart;
-        wall += seconds;
-        state.SetIterationTime (seconds);
-    }
-
-    state.counters["msg_cpu_ms_per_s"] = 1000.0 * cpu / wall;
+    measureMessageThreadCpu (state);
 }
 
 void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)

@@ -2,6 +2,8 @@
 // 2,000 presets, and the longest message-loop turn while 2,000 new files arrive with it open.
 // Needs an X display (scripts run it under xvfb-run).
 
+#include "MessageThreadCpu.h"
+
 #include "presets/PresetModel.h"
 #include "presets/PresetSystem.h"
 #include "processor/QuorvelAudioProcessor.h"
@@ -22,13 +24,6 @@ namespace qvl::bench
 {
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
-
 // A temporary home (the editor's settings and user presets) with a factory folder beside it.
 struct Scene
 {
@@ -95,18 +90,7 @@ void idleWithBrowser (benchmark::State& state)
     }
     OpenBrowser open (scene);
 
-    double cpu = 0.0, wall = 0.0;
-    for (auto _ : state)
-    {
-        const auto cpuStart = threadCpuSeconds();
-        const auto wallStart = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
-        cpu += threadCpuSeconds() - cpuStart;
-        wall += seconds;
-        state.SetIterationTime (seconds);
-    }
-    state.counters["msg_cpu_ms_per_s"] = 1000.0 * cpu / wall;
+    measureMessageThreadCpu (state);
 }
 
 void burstBesideEditor (benchmark::State& state, bool browser)
