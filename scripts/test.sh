@@ -36,19 +36,25 @@ test_executable() {
     find "$1/tests" -type f -name "$2" -perm -u+x | head -n 1
 }
 
+# Configures (once) a clang build without benchmarks in folder $1 with compiler flags $2 and
+# the further cmake options that follow.
+configure_clang_build() {
+    local dir=$1 flags=$2
+    shift 2
+    [ -f "$dir/CMakeCache.txt" ] && return 0
+    local launcher=()
+    if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
+        -DQUORVEL_BUILD_BENCHMARKS=OFF "$@" "${launcher[@]}"
+}
+
 run_sanitized() {
     # Only the tests in ASAN_TEST_TARGETS and the fuzz target: the plug-in formats and benchmarks add build
     # time and nothing these runs look at. -O1 with line tables keeps the build short and the
     # reports readable.
     SANITIZE_DIR=${SANITIZE_DIR:-$BUILD_DIR-asan}
-    if [ ! -f "$SANITIZE_DIR/CMakeCache.txt" ]; then
-        launcher=()
-        if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-        flags="-O1 -gline-tables-only -DNDEBUG"
-        CC=clang CXX=clang++ cmake -S . -B "$SANITIZE_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
-            -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON -DQUORVEL_BUILD_BENCHMARKS=OFF "${launcher[@]}"
-    fi
+    configure_clang_build "$SANITIZE_DIR" "-O1 -gline-tables-only -DNDEBUG" -DQUORVEL_SANITIZE=ON -DQUORVEL_FUZZ=ON
     cmake --build "$SANITIZE_DIR" --parallel "$(nproc)" --target "${ASAN_TEST_TARGETS[@]}" "${FUZZ_TARGETS[@]}"
 
     # Any report fails the run. JUCE's own leak detector is compiled out of these (release)
@@ -79,14 +85,7 @@ run_thread_sanitized() {
     # Only the tests in TSAN_TEST_TARGETS; ThreadSanitizer excludes the other sanitizers, hence
     # a build of its own.
     TSAN_DIR=${TSAN_DIR:-$BUILD_DIR-tsan}
-    if [ ! -f "$TSAN_DIR/CMakeCache.txt" ]; then
-        launcher=()
-        if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-        flags="-O1 -g -DNDEBUG"
-        CC=clang CXX=clang++ cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
-            -DQUORVEL_TSAN=ON -DQUORVEL_BUILD_BENCHMARKS=OFF "${launcher[@]}"
-    fi
+    configure_clang_build "$TSAN_DIR" "-O1 -g -DNDEBUG" -DQUORVEL_TSAN=ON
     cmake --build "$TSAN_DIR" --parallel "$(nproc)" --target "${TSAN_TEST_TARGETS[@]}"
 
     export TSAN_OPTIONS=halt_on_error=1:abort_on_error=1:second_deadlock_stack=1
