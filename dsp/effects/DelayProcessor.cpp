@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qvl
 {
@@ -74,25 +75,30 @@ void DelayProcessor::process (VoiceBuffers& buffers)
         const auto m = voice.mix;
 
         // Tile by tile: the delays first, then, when every read of the tile looks back past
-        // the tile's own writes, all reads at once, then the writes and the mix.
+        // the tile's own writes, all reads at once, then the mix and the writes.
         constexpr int tileLength = 64;
         float delays[tileLength];
         float reads[tileLength];
+        float writes[tileLength];
         const auto settled = voice.delayTime.getCurrent() == voice.delayTime.getTarget();
 
         for (int t0 = 0; t0 < numSamples; t0 += tileLength)
         {
             const auto n = std::min (tileLength, numSamples - t0);
             auto* tile = samples + t0;
-            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
-            auto ahead = voice.delayLine.getSize() > n;
 
+            // A settled glide would return its value unchanged.
+            if (settled)
+                std::fill_n (delays, n, voice.delayTime.getCurrent());
+            else
+                voice.delayTime.fill (delays, n);
+
+            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
+            // (Failures are counted rather than and-ed so that the loops vectorise.)
+            int failing = voice.delayLine.getSize() > n ? 0 : 1;
             for (int i = 0; i < n; ++i)
-            {
-                // A settled glide would return its value unchanged.
-                delays[i] = settled ? voice.delayTime.getCurrent() : voice.delayTime.next();
-                ahead = ahead & (delays[i] >= (float) n);
-            }
+                failing += delays[i] >= (float) n ? 0 : 1;
+            auto ahead = failing == 0;
 
             if (ahead)
             {
@@ -101,7 +107,8 @@ void DelayProcessor::process (VoiceBuffers& buffers)
                 else
                     voice.delayLine.readAhead (delays, reads, n);
                 for (int i = 0; i < n; ++i)
-                    ahead = ahead && std::isfinite (reads[i]);
+                    failing += std::abs (reads[i]) <= std::numeric_limits<float>::max() ? 0 : 1;
+                ahead = failing == 0;
             }
 
             if (ahead)
@@ -110,9 +117,10 @@ void DelayProcessor::process (VoiceBuffers& buffers)
                 {
                     const auto x = tile[i];
                     const auto y = reads[i];
-                    voice.delayLine.write (fb * y + x);
+                    writes[i] = fb * y + x;
                     tile[i] = x * (1.0f - m) + y * m;
                 }
+                voice.delayLine.write (writes, n);
                 continue;
             }
 

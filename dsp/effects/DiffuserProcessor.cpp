@@ -69,11 +69,13 @@ void DiffuserProcessor::process (VoiceBuffers& buffers)
             // A ring shorter than the tile clamps delays below it; NaN fails the test too.
             ahead = ahead & (voice.delayLine.getSize() > n);
 
+            if (settled)
+                std::fill_n (delays[v], n, voice.delayTime.getCurrent());
+            else
+                voice.delayTime.fill (delays[v], n);
+
             for (int i = 0; i < n; ++i)
-            {
-                delays[v][i] = settled ? voice.delayTime.getCurrent() : voice.delayTime.next();
                 ahead = ahead & (delays[v][i] >= (float) n);
-            }
         }
 
         if (ahead)

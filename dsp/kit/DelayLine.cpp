@@ -122,6 +122,25 @@ void DelayLine::readAhead (const float* delays, float* out, int numSamples) cons
     readRingAhead (buffer.data(), writeIndex, mask, delays, out, numSamples);
 }
 
+void DelayLine::write (const float* samples, int numSamples) noexcept
+{
+    // Backwards from the write position down to the ring's start, then on from its end: runs
+    // of plain stores instead of a masked index per sample.
+    int done = 0;
+    while (done < numSamples)
+    {
+        const auto start = writeIndex & mask;
+        const auto run = (int) std::min ((uint32_t) (numSamples - done), start + 1u);
+        auto* const top = buffer.data() + start;
+
+        for (int j = 0; j < run; ++j)
+            top[-j] = samples[done + j];
+
+        done += run;
+        writeIndex -= (uint32_t) run;
+    }
+}
+
 void DelayLine::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);

@@ -21,6 +21,9 @@ public:
 
     int getSize() const noexcept { return (int) buffer.size(); }
 
+    // The same as write on each of numSamples samples in turn.
+    void write (const float* samples, int numSamples) noexcept;
+
     void write (float sample) noexcept
     {
         buffer[writeIndex & mask] = sample;

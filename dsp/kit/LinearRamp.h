@@ -38,6 +38,44 @@ public:
         return current;
     }
 
+    // The next numSamples values, as as many calls of next() would give them. The direction
+    // taken at the start holds for the whole run: a glide never passes its target, and once on
+    // it the step below lands it there again (steps are never negative; a NaN step lands too).
+    void fill (float* out, int numSamples) noexcept
+    {
+        auto c = current;
+        const auto t = target;
+        const auto s = step;
+
+        if (t > c)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                c += s;
+                c = c < t ? c : t;
+                out[i] = c;
+            }
+        }
+        else if (c > t)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                c -= s;
+                c = t < c ? c : t;
+                out[i] = c;
+            }
+        }
+        else
+        {
+            if (! (c == t))
+                c = t;
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = c;
+        }
+
+        current = c;
+    }
+
     float getCurrent() const noexcept { return current; }
     float getTarget() const noexcept { return target; }
     float getRampTime() const noexcept { return rampTimeMs; }

@@ -196,3 +196,70 @@ TEST (DelayLine, ReadsAheadAtOneDelayAsAtEachOwn)
         }
     }
 }
+
+TEST (LinearRamp, FillGivesWhatCallsOfNextGive)
+{
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        float rate, rampMs, start, target;
+    };
+
+    // Up and down, reaching the target within the run or not, equal ends, a zero, negative zero
+    // or missing ramp time, and non-finite ends.
+    for (const auto c : { Case { 48000.0f, 1.0f, 0.0f, 1.0f }, Case { 48000.0f, 0.3f, 5.0f, -2.0f },
+                          Case { 48000.0f, 50.0f, 100.0f, 101.0f }, Case { 1000.0f, 7.0f, 3.0f, 3.0f },
+                          Case { 48000.0f, 0.0f, 1.0f, 2.0f }, Case { 48000.0f, -0.0f, 1.0f, 2.0f },
+                          Case { 0.0f, 0.0f, 0.0f, 4.0f }, Case { 48000.0f, 1.0f, 0.0f, nan }, Case { 48000.0f, 1.0f, nan, 1.0f },
+                          Case { 48000.0f, 1.0f, -inf, 1.0f }, Case { 48000.0f, 1.0f, 0.0f, inf }, Case { 48000.0f, 1.0f, 2.0f, -inf } })
+    {
+        LinearRamp calls, filled;
+        for (auto* ramp : { &calls, &filled })
+        {
+            ramp->prepare (c.rate, 0.0f);
+            ramp->setTarget (c.start);
+            ramp->next();
+            ramp->setRampTime (c.rampMs);
+            ramp->setTarget (c.target);
+        }
+
+        for (const auto count : { 7, 64, 1, 0, 64 })
+        {
+            std::vector<float> expected ((size_t) count), out ((size_t) count);
+            for (auto& value : expected)
+                value = calls.next();
+            filled.fill (out.data(), count);
+
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (std::memcmp (&expected[(size_t) i], &out[(size_t) i], sizeof (float)), 0)
+                    << c.start << " to " << c.target << " over " << c.rampMs << " ms, value " << i;
+        }
+    }
+}
+
+TEST (DelayLine, WritingABlockIsWritingEachSample)
+{
+    for (const auto count : { 1, 15, 16, 17, 40 })
+    {
+        DelayLine each, block;
+        each.setSize (16);
+        block.setSize (16);
+
+        // Several blocks, so that they start at every position of the ring and wrap.
+        for (int round = 0; round < 5; ++round)
+        {
+            std::vector<float> samples ((size_t) count);
+            for (int i = 0; i < count; ++i)
+                samples[(size_t) i] = (float) (round * 100 + i);
+
+            for (const auto x : samples)
+                each.write (x);
+            block.write (samples.data(), count);
+
+            for (uint32_t d = 0; d < 16; ++d)
+                ASSERT_EQ (each.readWhole (d), block.readWhole (d)) << count << " samples, round " << round << ", delay " << d;
+        }
+    }
+}
