@@ -6,7 +6,8 @@
 
 namespace quorvel::test
 {
-// Loads the built Quorvel.vst3 through JUCE's VST3 hosting, as a host does.
+// Loads the built Quorvel.vst3 through JUCE's VST3 hosting, as a host does; null, with the
+// reason on standard error, when it cannot.
 std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate = 48000.0, int blockSize = 512);
 
 juce::PluginDescription describeQuorvelVst3();
@@ -15,4 +16,10 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 
 // By the plug-in's own identifier, for parameters without a name.
 juce::AudioProcessorParameter* findParameterWithIdentifier (juce::AudioPluginInstance& plugin, const juce::String& identifier);
+
+// The plug-in's own state document inside the host's VST3 state; empty when there is none.
+juce::String readStateDocument (juce::AudioPluginInstance& plugin);
+
+// Loads a document as a host restores a project.
+void writeStateDocument (juce::AudioPluginInstance& plugin, const juce::String& document);
 } // namespace quorvel::test
