@@ -2,8 +2,13 @@
 // Quorvel.clap through its C entry, measured the way quorvel_bench measures the processor
 // (2 channels, 48 kHz, 128-sample blocks, the same noise, half a second first, then two
 // seconds timed block by block), so the figures stand beside quorvel_bench's processor cases.
-//   quorvel_hosted_bench [--filter=<regex>] [--repetitions=<n>]
-// Cases: vst3/<preset>/2ch/48k/128 and clap/<preset>/2ch/48k/128.
+//   quorvel_hosted_bench [--filter=<regex>] [--repetitions=<n>] [--vst3=<path>] [--clap=<path>]
+//                        [--threads-apart=<core>,<core>]
+// Cases: vst3/<preset>/2ch/48k/128 and clap/<preset>/2ch/48k/128. Beside the block times it
+// prints what the plug-in's other threads ran on the CPU while the blocks were timed, and how
+// often the processing thread was preempted. --threads-apart puts the processing thread on the
+// first core and every other thread of the program on the second, as a host's audio thread
+// runs apart from its message thread; without it, `taskset -c <core>` keeps them all on one.
 
 #include "BenchNoise.h"
 #include "tests/clap/ClapTestHost.h"
@@ -23,6 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <unistd.h>
+
 namespace
 {
 using quorvel::test::reference::Preset;
@@ -36,10 +44,57 @@ constexpr int numChannels = 2;
 const int warmUpBlocks = (int) (0.5 * sampleRate) / blockSize;
 const int timedBlocks = (int) std::ceil (2.0 * sampleRate / blockSize);
 
+struct Options
+{
+    juce::String vst3Path = QUORVEL_VST3_PATH;
+    std::string clapPath = QUORVEL_CLAP_PATH;
+    int audioCore = -1, otherCore = -1;
+};
+
+Options options;
+
 struct Figures
 {
     double cpuPercent = 0.0, p50Microseconds = 0.0, p99Microseconds = 0.0;
+    // Other threads' CPU time over the audio time, and the processing thread's preemptions.
+    double otherThreadsPercent = 0.0;
+    long preemptions = 0;
 };
+
+// Nanoseconds each thread of this program has run, by thread id (the kernel's schedstat).
+std::map<int, long long> threadRunTimes()
+{
+    std::map<int, long long> times;
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        times[task.getFileName().getIntValue()] = task.getChildFile ("schedstat").loadFileAsString().getLargeIntValue();
+    return times;
+}
+
+long preemptionsOfThisThread()
+{
+    const auto status = juce::File ("/proc/thread-self/status").loadFileAsString();
+    return status.fromFirstOccurrenceOf ("nonvoluntary_ctxt_switches:", false, false).getLargeIntValue();
+}
+
+void pin (pid_t thread, int core)
+{
+    cpu_set_t set;
+    CPU_ZERO (&set);
+    CPU_SET (core, &set);
+    sched_setaffinity (thread, sizeof (set), &set);
+}
+
+// With --threads-apart: the threads a plug-in started while it loaded go to the other core.
+void placeThreads()
+{
+    if (options.audioCore < 0)
+        return;
+
+    pin (0, options.audioCore);
+    for (const auto& [thread, time] : threadRunTimes())
+        if (thread != (int) gettid())
+            pin ((pid_t) thread, options.otherCore);
+}
 
 double percentile (std::vector<double> values, double fraction)
 {
@@ -51,6 +106,8 @@ double percentile (std::vector<double> values, double fraction)
 // `fill` writes block n's input, `process` runs one block; only `process` is timed.
 Figures measure (const std::function<void (int)>& fill, const std::function<void()>& process)
 {
+    placeThreads();
+
     int blockIndex = 0;
     for (int n = 0; n < warmUpBlocks; ++n)
     {
@@ -60,6 +117,8 @@ Figures measure (const std::function<void (int)>& fill, const std::function<void
 
     std::vector<double> blockSeconds;
     blockSeconds.reserve ((size_t) timedBlocks);
+    const auto runTimesBefore = threadRunTimes();
+    const auto preemptionsBefore = preemptionsOfThisThread();
 
     for (int n = 0; n < timedBlocks; ++n)
     {
@@ -69,17 +128,28 @@ Figures measure (const std::function<void (int)>& fill, const std::function<void
         blockSeconds.push_back (std::chrono::duration<double> (Clock::now() - start).count());
     }
 
+    const auto preemptions = preemptionsOfThisThread() - preemptionsBefore;
+    long long otherNanoseconds = 0;
+    for (const auto& [thread, time] : threadRunTimes())
+        if (thread != (int) gettid())
+            otherNanoseconds += time - (runTimesBefore.count (thread) > 0 ? runTimesBefore.at (thread) : 0);
+
     double total = 0.0;
     for (auto s : blockSeconds)
         total += s;
 
-    const auto blockDuration = blockSize / sampleRate;
-    return { 100.0 * total / ((double) blockSeconds.size() * blockDuration),
+    const auto audioSeconds = (double) blockSeconds.size() * blockSize / sampleRate;
+    return { 100.0 * total / audioSeconds,
              1.0e6 * percentile (blockSeconds, 0.5),
-             1.0e6 * percentile (blockSeconds, 0.99) };
+             1.0e6 * percentile (blockSeconds, 0.99),
+             100.0 * 1.0e-9 * (double) otherNanoseconds / audioSeconds,
+             preemptions };
 }
 
 //==============================================================================
+// The normalised default of every parameter a host cannot see: modulation amounts, bipolar.
+constexpr float noModulation = 0.5f;
+
 // Every listed value of the state document rewritten; the document holds normalised values.
 juce::String rewriteDocument (const juce::String& text, const std::function<float (const juce::String&, float)>& newValue)
 {
@@ -105,10 +175,10 @@ bool applyPreset (juce::AudioPluginInstance& plugin, Preset preset)
     if (preset == Preset::init)
     {
         // The public parameters at their defaults; the others are modulation amounts, which
-        // the host cannot reach and which start at 0.
+        // the host cannot reach, bipolar with "none" (their default) in the middle.
         const auto document = rewriteDocument (quorvel::test::readStateDocument (plugin), [&] (const juce::String& identifier, float) {
             auto* parameter = findParameterWithIdentifier (plugin, identifier);
-            return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+            return parameter != nullptr ? parameter->getDefaultValue() : noModulation;
         });
         if (document.isEmpty())
             return false;
@@ -135,7 +205,7 @@ void fillBuffer (juce::AudioBuffer<float>& buffer, int block)
 
 bool runVst3 (Preset preset, Figures& figures)
 {
-    auto plugin = quorvel::test::loadQuorvelVst3 (sampleRate, blockSize);
+    auto plugin = quorvel::test::loadQuorvelVst3 (sampleRate, blockSize, options.vst3Path);
     if (plugin == nullptr || ! applyPreset (*plugin, preset))
         return false;
 
@@ -181,7 +251,7 @@ bool applyPreset (const ClapInstance& instance, Preset preset)
         const auto text = juce::String::fromUTF8 (saved.data(), (int) (std::find (saved.begin(), saved.end(), '\0') - saved.begin()));
         const auto document = rewriteDocument (text, [&] (const juce::String& identifier, float) {
             const auto* info = findInfo (identifier);
-            return info != nullptr ? (float) normalised (*info, info->default_value) : 0.0f;
+            return info != nullptr ? (float) normalised (*info, info->default_value) : noModulation;
         });
         if (document.isEmpty())
             return false;
@@ -208,7 +278,7 @@ bool applyPreset (const ClapInstance& instance, Preset preset)
 
 bool runClap (Preset preset, Figures& figures)
 {
-    quorvel::test::ClapModule module;
+    quorvel::test::ClapModule module (options.clapPath);
     quorvel::test::ClapTestHost host;
     ClapInstance instance (module, host);
 
@@ -275,6 +345,14 @@ int main (int argc, char** argv)
 
     const std::regex filter (argumentValue (argc, argv, "filter", "."));
     const auto repetitions = std::max (1, std::atoi (argumentValue (argc, argv, "repetitions", "1").c_str()));
+    options.vst3Path = argumentValue (argc, argv, "vst3", options.vst3Path.toStdString());
+    options.clapPath = argumentValue (argc, argv, "clap", options.clapPath);
+    const auto cores = juce::StringArray::fromTokens (argumentValue (argc, argv, "threads-apart", "").c_str(), ",", "");
+    if (cores.size() == 2)
+    {
+        options.audioCore = cores[0].getIntValue();
+        options.otherCore = cores[1].getIntValue();
+    }
 
     struct Format
     {
@@ -282,7 +360,7 @@ int main (int argc, char** argv)
         bool (*run) (Preset, Figures&);
     };
 
-    std::printf ("%-28s %10s %10s %10s\n", "case", "% core", "p50 us", "p99 us");
+    std::printf ("%-28s %10s %10s %10s %14s %11s\n", "case", "% core", "p50 us", "p99 us", "others % core", "preempted");
 
     for (const auto& format : { Format { "vst3", runVst3 }, Format { "clap", runClap } })
     {
@@ -306,7 +384,8 @@ int main (int argc, char** argv)
                 }
 
                 if (ran)
-                    std::printf ("%-28s %10.3f %10.2f %10.2f\n", name.c_str(), figures.cpuPercent, figures.p50Microseconds, figures.p99Microseconds);
+                    std::printf ("%-28s %10.3f %10.2f %10.2f %14.3f %11ld\n", name.c_str(), figures.cpuPercent, figures.p50Microseconds,
+                                 figures.p99Microseconds, figures.otherThreadsPercent, figures.preemptions);
                 else
                     std::printf ("%-28s %10s\n", name.c_str(), "failed");
                 std::fflush (stdout);

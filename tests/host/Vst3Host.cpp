@@ -5,21 +5,21 @@
 
 namespace quorvel::test
 {
-juce::PluginDescription describeQuorvelVst3()
+juce::PluginDescription describeQuorvelVst3 (const juce::String& path)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, QUORVEL_VST3_PATH);
+    format.findAllTypesForFile (found, path);
     return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate, int blockSize, const juce::String& path)
 {
     juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (describeQuorvelVst3(), sampleRate, blockSize, error);
+    auto instance = format.createInstanceFromDescription (describeQuorvelVst3 (path), sampleRate, blockSize, error);
     if (instance == nullptr)
-        std::cerr << "cannot load " << QUORVEL_VST3_PATH << ": " << error << std::endl;
+        std::cerr << "cannot load " << path << ": " << error << std::endl;
     return instance;
 }
 

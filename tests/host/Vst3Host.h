@@ -8,9 +8,11 @@ namespace quorvel::test
 {
 // Loads the built Quorvel.vst3 through JUCE's VST3 hosting, as a host does; null, with the
 // reason on standard error, when it cannot.
-std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate = 48000.0, int blockSize = 512);
+std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate = 48000.0,
+                                                            int blockSize = 512,
+                                                            const juce::String& path = QUORVEL_VST3_PATH);
 
-juce::PluginDescription describeQuorvelVst3();
+juce::PluginDescription describeQuorvelVst3 (const juce::String& path = QUORVEL_VST3_PATH);
 
 juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
