@@ -2,13 +2,13 @@
 // Quorvel.clap through its C entry, measured the way quorvel_bench measures the processor
 // (2 channels, 48 kHz, 128-sample blocks, the same noise, half a second first, then two
 // seconds timed block by block), so the figures stand beside quorvel_bench's processor cases.
-//   quorvel_hosted_bench [--filter=<regex>] [--repetitions=<n>] [--vst3=<path>] [--clap=<path>]
-//                        [--threads-apart=<core>,<core>]
-// Cases: vst3/<preset>/2ch/48k/128 and clap/<preset>/2ch/48k/128. Beside the block times it
-// prints what the plug-in's other threads ran on the CPU while the blocks were timed, and how
-// often the processing thread was preempted. --threads-apart puts the processing thread on the
-// first core and every other thread of the program on the second, as a host's audio thread
-// runs apart from its message thread; without it, `taskset -c <core>` keeps them all on one.
+//   quorvel_hosted_bench [--filter=<regex>] [--repetitions=<n>] [--block=<samples>]
+//                        [--vst3=<path>] [--clap=<path>] [--threads-apart=<core>,<core>]
+// Cases: <vst3|clap>/<preset>/2ch/48k/<block>. Beside the block times it prints what the
+// program's other threads ran on the CPU while the blocks were timed, and how often the
+// processing thread was preempted. --threads-apart puts the processing thread on the first
+// core and every other thread on the second, as a host's audio thread runs apart from its
+// message thread; under `taskset -c <core>` alone they all share one core.
 
 #include "BenchNoise.h"
 #include "tests/clap/ClapTestHost.h"
@@ -39,10 +39,8 @@ using quorvel::test::reference::worstCaseValues;
 using Clock = std::chrono::steady_clock;
 
 constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 128;
+int blockSize = 128;
 constexpr int numChannels = 2;
-const int warmUpBlocks = (int) (0.5 * sampleRate) / blockSize;
-const int timedBlocks = (int) std::ceil (2.0 * sampleRate / blockSize);
 
 struct Options
 {
@@ -107,6 +105,9 @@ double percentile (std::vector<double> values, double fraction)
 Figures measure (const std::function<void (int)>& fill, const std::function<void()>& process)
 {
     placeThreads();
+
+    const int warmUpBlocks = (int) (0.5 * sampleRate) / blockSize;
+    const int timedBlocks = (int) std::ceil (2.0 * sampleRate / blockSize);
 
     int blockIndex = 0;
     for (int n = 0; n < warmUpBlocks; ++n)
@@ -345,6 +346,7 @@ int main (int argc, char** argv)
 
     const std::regex filter (argumentValue (argc, argv, "filter", "."));
     const auto repetitions = std::max (1, std::atoi (argumentValue (argc, argv, "repetitions", "1").c_str()));
+    blockSize = std::clamp (std::atoi (argumentValue (argc, argv, "block", "128").c_str()), 1, 8192);
     options.vst3Path = argumentValue (argc, argv, "vst3", options.vst3Path.toStdString());
     options.clapPath = argumentValue (argc, argv, "clap", options.clapPath);
     const auto cores = juce::StringArray::fromTokens (argumentValue (argc, argv, "threads-apart", "").c_str(), ",", "");
@@ -366,7 +368,7 @@ int main (int argc, char** argv)
     {
         for (auto preset : { Preset::starter, Preset::init, Preset::worst })
         {
-            const auto name = std::string (format.name) + "/" + presetName (preset) + "/2ch/48k/128";
+            const auto name = std::string (format.name) + "/" + presetName (preset) + "/2ch/48k/" + std::to_string (blockSize);
             if (! std::regex_search (name, filter))
                 continue;
 
