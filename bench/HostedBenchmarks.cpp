@@ -4,8 +4,8 @@
 // seconds timed block by block), so the figures stand beside quorvel_bench's processor cases.
 //   quorvel_hosted_bench [--filter=<regex>] [--repetitions=<n>] [--block=<samples>]
 //                        [--vst3=<path>] [--clap=<path>] [--threads-apart=<core>,<core>]
-// Cases: <vst3|clap>/<preset>/2ch/48k/<block>. Beside the block times it prints what the
-// program's other threads ran on the CPU while the blocks were timed, and how often the
+// Cases: <vst3|clap>/<preset>/2ch/48k/<block>. Beside the block times it prints the share of a
+// core that the program's other threads took while the blocks were timed, and how often the
 // processing thread was preempted. --threads-apart puts the processing thread on the first
 // core and every other thread on the second, as a host's audio thread runs apart from its
 // message thread; under `taskset -c <core>` alone they all share one core.
@@ -54,7 +54,8 @@ Options options;
 struct Figures
 {
     double cpuPercent = 0.0, p50Microseconds = 0.0, p99Microseconds = 0.0;
-    // Other threads' CPU time over the audio time, and the processing thread's preemptions.
+    // Other threads' CPU time over the wall-clock time of the timed blocks, and the processing
+    // thread's preemptions meanwhile.
     double otherThreadsPercent = 0.0;
     long preemptions = 0;
 };
@@ -120,6 +121,7 @@ Figures measure (const std::function<void (int)>& fill, const std::function<void
     blockSeconds.reserve ((size_t) timedBlocks);
     const auto runTimesBefore = threadRunTimes();
     const auto preemptionsBefore = preemptionsOfThisThread();
+    const auto timedStart = Clock::now();
 
     for (int n = 0; n < timedBlocks; ++n)
     {
@@ -129,6 +131,7 @@ Figures measure (const std::function<void (int)>& fill, const std::function<void
         blockSeconds.push_back (std::chrono::duration<double> (Clock::now() - start).count());
     }
 
+    const auto wallSeconds = std::chrono::duration<double> (Clock::now() - timedStart).count();
     const auto preemptions = preemptionsOfThisThread() - preemptionsBefore;
     long long otherNanoseconds = 0;
     for (const auto& [thread, time] : threadRunTimes())
@@ -143,7 +146,7 @@ Figures measure (const std::function<void (int)>& fill, const std::function<void
     return { 100.0 * total / audioSeconds,
              1.0e6 * percentile (blockSeconds, 0.5),
              1.0e6 * percentile (blockSeconds, 0.99),
-             100.0 * 1.0e-9 * (double) otherNanoseconds / audioSeconds,
+             100.0 * 1.0e-9 * (double) otherNanoseconds / wallSeconds,
              preemptions };
 }
 
