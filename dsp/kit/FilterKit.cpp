@@ -725,8 +725,9 @@ struct LaneStates
     alignas (32) double s2[maxLockstepSections][maxLanes];
 };
 
-// FilterStage::processSample on L lanes, term for term.
-template <int L>
+// FilterStage::processSample on L lanes, term for term. Unguarded, a non-finite value is left
+// in place instead of clearing the section; see LockstepCascades for why that can be undone.
+template <int L, bool guarded>
 EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restrict state1, double* __restrict state2,
                                       const double* __restrict g, const double* __restrict twoG, const double* __restrict feedback,
                                       const double* __restrict denominator, const double* __restrict hpMix,
@@ -741,13 +742,50 @@ EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restri
         const auto next1 = state1[v] + twoG[v] * hp;
         const auto next2 = state2[v] + twoG[v] * bp;
         const auto out = hpMix[v] * hp + bpMix[v] * bp + lpMix[v] * lp;
-        // x - x is 0 for every finite x and NaN otherwise: one sum tests all three at once.
-        const auto probe = (out - out) + (next1 - next1) + (next2 - next2);
-        const auto finite = probe == 0.0;
-        state1[v] = finite ? next1 : 0.0;
-        state2[v] = finite ? next2 : 0.0;
-        frame[v] = finite ? out : 0.0;
+
+        if constexpr (guarded)
+        {
+            // x - x is 0 for every finite x and NaN otherwise: one sum tests all three at once.
+            const auto probe = (out - out) + (next1 - next1) + (next2 - next2);
+            const auto finite = probe == 0.0;
+            state1[v] = finite ? next1 : 0.0;
+            state2[v] = finite ? next2 : 0.0;
+            frame[v] = finite ? out : 0.0;
+        }
+        else
+        {
+            state1[v] = next1;
+            state2[v] = next2;
+            frame[v] = out;
+        }
     }
+}
+
+// Whether every section's states and the samples from..to of the last section's output are
+// finite on all L lanes.
+template <int L>
+EXL_INLINE_BODY bool lanesFinite (const LaneFrame* x, int from, int to, const LaneStates& states, int numSections) noexcept
+{
+    alignas (32) double probe[(size_t) L] = {};
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        EXL_LANE_LOOP
+        for (int v = 0; v < L; ++v)
+            probe[v] += (states.s1[k][v] - states.s1[k][v]) + (states.s2[k][v] - states.s2[k][v]);
+    }
+
+    for (int i = from; i < to; ++i)
+    {
+        EXL_LANE_LOOP
+        for (int v = 0; v < L; ++v)
+            probe[v] += x[i][v] - x[i][v];
+    }
+
+    auto finite = true;
+    for (int v = 0; v < L; ++v)
+        finite = finite && probe[v] == 0.0;
+    return finite;
 }
 
 // Samples from..to of a run that began at runStart, every section in turn on each sample, with
@@ -755,7 +793,7 @@ EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restri
 // adding its step, the same additions in the same order, and is used while the lane is
 // accumulating, then the target). With `shared` every section runs on the first one's glides.
 // With `record`, each section's input and output of the last sample are kept.
-template <int L, bool record>
+template <int L, bool record, bool guarded>
 EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
                                      LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
@@ -805,7 +843,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
             if (record)
                 std::copy_n (frame, L, inputs[k]);
 
-            runSectionLanes<L> (frame, states.s1[k], states.s2[k], g, twoG, feedback, denominator, hpMix, bpMix, lpMix);
+            runSectionLanes<L, guarded> (frame, states.s1[k], states.s2[k], g, twoG, feedback, denominator, hpMix, bpMix, lpMix);
 
             if (record)
                 std::copy_n (frame, L, outputs[k]);
@@ -813,30 +851,52 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
     }
 }
 
-template <int L>
+template <int L, bool guarded>
 EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides,
                                  LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
     if (inputs == nullptr)
     {
-        glideLanesBody<L, false> (x, start, start, end, numSections, shared, glides, states, inputs, outputs);
+        glideLanesBody<L, false, guarded> (x, start, start, end, numSections, shared, glides, states, inputs, outputs);
         return;
     }
 
-    glideLanesBody<L, false> (x, start, start, end - 1, numSections, shared, glides, states, inputs, outputs);
-    glideLanesBody<L, true> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, false, guarded> (x, start, start, end - 1, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, true, guarded> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
 }
 
 // One section over samples start..end with settled coefficients.
-template <int L>
+template <int L, bool guarded>
 EXL_INLINE_BODY void settleLanes (LaneFrame* x, int start, int end, double* state1, double* state2, const SettledLanes& c) noexcept
 {
     for (int i = start; i < end; ++i)
-        runSectionLanes<L> (x[i], state1, state2, c.g, c.twoG, c.feedback, c.denominator, c.highPassMix, c.bandPassMix, c.lowPassMix);
+        runSectionLanes<L, guarded> (x[i], state1, state2, c.g, c.twoG, c.feedback, c.denominator, c.highPassMix, c.bandPassMix,
+                                     c.lowPassMix);
+}
+
+// Every section over samples start..end with settled coefficients, unguarded. With `inputs`,
+// each section's input and output of the last sample are kept.
+template <int L>
+EXL_INLINE_BODY void settleAllLanes (LaneFrame* x, int start, int end, int numSections, LaneStates& states,
+                                     const SettledLanes* settled, LaneFrame* inputs, LaneFrame* outputs) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+    {
+        if (inputs != nullptr)
+            std::copy_n (x[end - 1], L, inputs[k]);
+
+        settleLanes<L, false> (x, start, end, states.s1[k], states.s2[k], settled[k]);
+
+        if (inputs != nullptr)
+            std::copy_n (x[end - 1], L, outputs[k]);
+    }
 }
 
 using GlideKernel = void (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
 using SettledKernel = void (*) (LaneFrame*, int, int, double*, double*, const SettledLanes&) noexcept;
+// The unguarded runs answer whether everything they left behind is finite.
+using UncheckedGlideKernel = bool (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
+using UncheckedSettledKernel = bool (*) (LaneFrame*, int, int, int, LaneStates&, const SettledLanes*, LaneFrame*, LaneFrame*) noexcept;
 
 // The lane count is known at compile time in every copy, so the lane loops are whole vectors
 // without remainder handling.
@@ -844,12 +904,25 @@ using SettledKernel = void (*) (LaneFrame*, int, int, double*, double*, const Se
     EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides, \
                                         LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept                  \
     {                                                                                                                          \
-        glideLanes<L> (x, start, end, numSections, shared, glides, states, inputs, outputs);                                   \
+        glideLanes<L, true> (x, start, end, numSections, shared, glides, states, inputs, outputs);                             \
     }                                                                                                                          \
     EXL_LANE_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
                                          const SettledLanes& c) noexcept                                                       \
     {                                                                                                                          \
-        settleLanes<L> (x, start, end, state1, state2, c);                                                                     \
+        settleLanes<L, true> (x, start, end, state1, state2, c);                                                               \
+    }                                                                                                                          \
+    EXL_LANE_CLONES bool uncheckedGlideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared,              \
+                                                 LaneGlides* glides, LaneStates& states, LaneFrame* inputs,                   \
+                                                 LaneFrame* outputs) noexcept                                                 \
+    {                                                                                                                          \
+        glideLanes<L, false> (x, start, end, numSections, shared, glides, states, inputs, outputs);                            \
+        return lanesFinite<L> (x, start, end, states, numSections);                                                           \
+    }                                                                                                                          \
+    EXL_LANE_CLONES bool uncheckedSettleLanes##L (LaneFrame* x, int start, int end, int numSections, LaneStates& states,      \
+                                                  const SettledLanes* settled, LaneFrame* inputs, LaneFrame* outputs) noexcept \
+    {                                                                                                                          \
+        settleAllLanes<L> (x, start, end, numSections, states, settled, inputs, outputs);                                     \
+        return lanesFinite<L> (x, start, end, states, numSections);                                                           \
     }
 
 EXL_LANE_KERNELS (2)
@@ -864,21 +937,25 @@ struct LaneKernels
     int lanes;
     GlideKernel glide;
     SettledKernel settle;
+    UncheckedGlideKernel uncheckedGlide;
+    UncheckedSettledKernel uncheckedSettle;
 };
 
 // Voices rounded up to a lane count with kernels of its own; lanes beyond the voices run on
 // silence with zero coefficients and are never read.
 LaneKernels kernelsFor (int numVoices) noexcept
 {
+#define EXL_LANE_KERNELS_OF(L) { L, glideLanes##L, settleLanes##L, uncheckedGlideLanes##L, uncheckedSettleLanes##L }
     if (numVoices <= 2)
-        return { 2, glideLanes2, settleLanes2 };
+        return EXL_LANE_KERNELS_OF (2);
     if (numVoices <= 4)
-        return { 4, glideLanes4, settleLanes4 };
+        return EXL_LANE_KERNELS_OF (4);
     if (numVoices <= 8)
-        return { 8, glideLanes8, settleLanes8 };
+        return EXL_LANE_KERNELS_OF (8);
     if (numVoices <= 12)
-        return { 12, glideLanes12, settleLanes12 };
-    return { 16, glideLanes16, settleLanes16 };
+        return EXL_LANE_KERNELS_OF (12);
+    return EXL_LANE_KERNELS_OF (16);
+#undef EXL_LANE_KERNELS_OF
 }
 
 CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
@@ -983,50 +1060,75 @@ public:
             const auto n = std::min (tileLength, numSamples - t0);
             const auto lastTile = t0 + n >= numSamples;
 
-            for (int v = 0; v < numVoices; ++v)
-                for (int i = 0; i < n; ++i)
-                    x[i][v] = (double) samples[v][t0 + i];
+            loadTile (samples, t0, 0, n);
 
             // Glides end within this tile or later: every section steps them sample by sample
             // up to the last one's end (a section that has settled meanwhile uses its targets,
             // the same values), then the settled sections run on.
             const auto gliding = std::min (glideSamples, n);
 
+            // Each run goes first without the per-sample guard against non-finite values. The
+            // guard clears a section whose output or states stop being finite; without it such a
+            // value stays: a state, once not finite, remains so (it only ever has terms added),
+            // and an output that is not finite makes the next section's states so, or is the
+            // last section's output. So when every state and the last output are finite at the
+            // end, the guard never acted and the results are the guarded run's; otherwise the
+            // run is repeated with the guard from where it started.
             if (gliding > 0)
             {
                 startRun (gliding);
                 const auto recordLast = lastTile && gliding == n;
-                kernels.glide (x, 0, gliding, numSections, shared, glides, states, recordLast ? inputs : nullptr,
-                               recordLast ? outputs : nullptr);
+                auto* const recordedInputs = recordLast ? inputs : nullptr;
+                auto* const recordedOutputs = recordLast ? outputs : nullptr;
+                const auto numGlides = shared ? 1 : numSections;
+
+                saveStates();
+                for (int k = 0; k < numGlides; ++k)
+                    for (int c = 0; c < numCoefficients; ++c)
+                        std::copy_n (glides[k].current[c], kernels.lanes, savedCurrents[k][c]);
+
+                if (! kernels.uncheckedGlide (x, 0, gliding, numSections, shared, glides, states, recordedInputs, recordedOutputs))
+                {
+                    restoreStates();
+                    for (int k = 0; k < numGlides; ++k)
+                        for (int c = 0; c < numCoefficients; ++c)
+                            std::copy_n (savedCurrents[k][c], kernels.lanes, glides[k].current[c]);
+                    loadTile (samples, t0, 0, gliding);
+                    kernels.glide (x, 0, gliding, numSections, shared, glides, states, recordedInputs, recordedOutputs);
+                }
+
                 glideSamples -= gliding;
 
                 if (recordLast)
-                {
-                    for (int k = 0; k < numSections; ++k)
-                    {
-                        for (int v = 0; v < numVoices; ++v)
-                        {
-                            stage (v, k).input = inputs[k][v];
-                            stage (v, k).output = outputs[k][v];
-                        }
-                    }
-                }
+                    keepLastSample();
             }
 
             if (gliding < n)
             {
-                for (int k = 0; k < numSections; ++k)
+                auto* const recordedInputs = lastTile ? inputs : nullptr;
+                auto* const recordedOutputs = lastTile ? outputs : nullptr;
+
+                saveStates();
+
+                if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, settledLanes, recordedInputs, recordedOutputs))
                 {
-                    if (lastTile)
-                        for (int v = 0; v < numVoices; ++v)
-                            stage (v, k).input = x[n - 1][v];
+                    restoreStates();
+                    loadTile (samples, t0, gliding, n);
 
-                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], settledLanes[k]);
+                    for (int k = 0; k < numSections; ++k)
+                    {
+                        if (lastTile)
+                            std::copy_n (x[n - 1], numVoices, inputs[k]);
 
-                    if (lastTile)
-                        for (int v = 0; v < numVoices; ++v)
-                            stage (v, k).output = x[n - 1][v];
+                        kernels.settle (x, gliding, n, states.s1[k], states.s2[k], settledLanes[k]);
+
+                        if (lastTile)
+                            std::copy_n (x[n - 1], numVoices, outputs[k]);
+                    }
                 }
+
+                if (lastTile)
+                    keepLastSample();
             }
 
             for (int v = 0; v < numVoices; ++v)
@@ -1061,6 +1163,44 @@ public:
 private:
     FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
 
+    void loadTile (float* const* samples, int t0, int from, int to) noexcept
+    {
+        for (int v = 0; v < numVoices; ++v)
+            for (int i = from; i < to; ++i)
+                x[i][v] = (double) samples[v][t0 + i];
+    }
+
+    void saveStates() noexcept
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            std::copy_n (states.s1[k], kernels.lanes, savedStates.s1[k]);
+            std::copy_n (states.s2[k], kernels.lanes, savedStates.s2[k]);
+        }
+    }
+
+    void restoreStates() noexcept
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            std::copy_n (savedStates.s1[k], kernels.lanes, states.s1[k]);
+            std::copy_n (savedStates.s2[k], kernels.lanes, states.s2[k]);
+        }
+    }
+
+    // Each section's input and output of the block's last sample, as processSample leaves them.
+    void keepLastSample() noexcept
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            for (int v = 0; v < numVoices; ++v)
+            {
+                stage (v, k).input = inputs[k][v];
+                stage (v, k).output = outputs[k][v];
+            }
+        }
+    }
+
     // getNextValue adds the step while more than one step is left, then lands on the target
     // and stays there.
     void startRun (int length) noexcept
@@ -1090,6 +1230,8 @@ private:
     LaneGlides glides[maxSections];
     SettledLanes settledLanes[maxSections];
     LaneStates states;
+    LaneStates savedStates;
+    alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
     alignas (32) LaneFrame inputs[maxSections];
     alignas (32) LaneFrame outputs[maxSections];
     alignas (32) LaneFrame x[tileLength];

@@ -526,11 +526,23 @@ TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
     {
         int voices, sections;
         bool identicalStages;
+        // Voice 0's first and voice 1's last section get huge output mixes, and loud input
+        // makes their outputs overflow while their states stay finite.
+        bool overflow = false;
     };
 
     for (const auto setup : { Setup { 1, 1, true }, Setup { 3, 2, true }, Setup { 4, 4, true }, Setup { 5, 3, false },
-                              Setup { 9, 2, false }, Setup { 16, 4, true }, Setup { 16, 2, false }, Setup { 12, 4, false } })
+                              Setup { 9, 2, false }, Setup { 16, 4, true }, Setup { 16, 2, false }, Setup { 12, 4, false },
+                              Setup { 3, 1, true, true }, Setup { 16, 4, false, true } })
     {
+        const auto biquadFor = [&] (int v, int k, double frequency) {
+            auto b = allpassAt (frequency);
+            if (setup.overflow && ((v == 0 && k == 0) || (v == 1 && k == setup.sections - 1)))
+                for (auto* c : { &b.b0, &b.b1, &b.b2 })
+                    *c *= 1.0e300;
+            return b;
+        };
+
         std::vector<std::vector<FilterStage>> lockstep ((size_t) setup.voices);
         for (int v = 0; v < setup.voices; ++v)
         {
@@ -538,7 +550,7 @@ TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
             {
                 auto& stage = lockstep[(size_t) v].emplace_back();
                 stage.setRampLength (240);
-                stage.setCoefficients (allpassAt (300.0 + 150.0 * v + (setup.identicalStages ? 0.0 : 700.0 * k)));
+                stage.setCoefficients (biquadFor (v, k, 300.0 + 150.0 * v + (setup.identicalStages ? 0.0 : 700.0 * k)));
             }
         }
         auto alone = lockstep;
@@ -552,7 +564,7 @@ TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
                     for (int k = 0; k < setup.sections; ++k)
                         for (auto* cascades : { &lockstep, &alone })
                             (*cascades)[(size_t) v][(size_t) k].setCoefficients (
-                                allpassAt (2000.0 + 400.0 * step + 90.0 * v + (setup.identicalStages ? 0.0 : 500.0 * k)));
+                                biquadFor (v, k, 2000.0 + 400.0 * step + 90.0 * v + (setup.identicalStages ? 0.0 : 500.0 * k)));
         };
 
         int step = 0;
@@ -568,7 +580,16 @@ TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
                 auto& s = signal[(size_t) v];
                 s.resize ((size_t) length);
                 for (int i = 0; i < length; ++i)
-                    s[(size_t) i] = 0.5f * std::sin (0.01f * (float) (sample + i) * (float) (v + 1)) + (v == 2 && step == 4 && i == 3 ? NAN : 0.0f);
+                {
+                    s[(size_t) i] = 0.5f * std::sin (0.01f * (float) (sample + i) * (float) (v + 1));
+                    // Bad input while the glides run and once they have ended.
+                    if ((v == 2 && step == 4 && i == 3) || (v == 0 && step == 7 && i == 290))
+                        s[(size_t) i] = NAN;
+                    if (v == 1 && step == 8 && i == 5)
+                        s[(size_t) i] = INFINITY;
+                    if (setup.overflow && v < 2 && step == 6)
+                        s[(size_t) i] *= 1.0e30f;
+                }
                 samples.push_back (s.data());
                 cascades.push_back (&lockstep[(size_t) v]);
             }
