@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+    #include <emmintrin.h>
+#endif
+
 namespace exl::dsp
 {
 namespace
@@ -1131,9 +1135,7 @@ public:
                     keepLastSample();
             }
 
-            for (int v = 0; v < numVoices; ++v)
-                for (int i = 0; i < n; ++i)
-                    samples[v][t0 + i] = (float) x[i][v];
+            storeTile (samples, t0, n);
         }
 
         for (int k = 0; k < numSections; ++k)
@@ -1163,11 +1165,69 @@ public:
 private:
     FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
 
+    // Samples from..to of the tile into the lanes. Four voices by four samples at a time are
+    // transposed in registers: element by element, the voices' rows and the lanes' columns
+    // cost a load, a conversion and a store per sample. The conversions are the same either way.
     void loadTile (float* const* samples, int t0, int from, int to) noexcept
     {
-        for (int v = 0; v < numVoices; ++v)
+        int v = 0;
+#if defined(__SSE2__)
+        for (; v + 4 <= numVoices; v += 4)
+        {
+            int i = from;
+            for (; i + 4 <= to; i += 4)
+            {
+                auto r0 = _mm_loadu_ps (samples[v] + t0 + i);
+                auto r1 = _mm_loadu_ps (samples[v + 1] + t0 + i);
+                auto r2 = _mm_loadu_ps (samples[v + 2] + t0 + i);
+                auto r3 = _mm_loadu_ps (samples[v + 3] + t0 + i);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+
+                const __m128 rows[] = { r0, r1, r2, r3 };
+                for (int k = 0; k < 4; ++k)
+                {
+                    _mm_store_pd (x[i + k] + v, _mm_cvtps_pd (rows[k]));
+                    _mm_store_pd (x[i + k] + v + 2, _mm_cvtps_pd (_mm_movehl_ps (rows[k], rows[k])));
+                }
+            }
+
+            for (; i < to; ++i)
+                for (int w = v; w < v + 4; ++w)
+                    x[i][w] = (double) samples[w][t0 + i];
+        }
+#endif
+        for (; v < numVoices; ++v)
             for (int i = from; i < to; ++i)
                 x[i][v] = (double) samples[v][t0 + i];
+    }
+
+    // The tile's n samples back to the voices, rounded to float.
+    void storeTile (float* const* samples, int t0, int n) noexcept
+    {
+        int v = 0;
+#if defined(__SSE2__)
+        for (; v + 4 <= numVoices; v += 4)
+        {
+            int i = 0;
+            for (; i + 4 <= n; i += 4)
+            {
+                __m128 rows[4];
+                for (int k = 0; k < 4; ++k)
+                    rows[k] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (x[i + k] + v)), _mm_cvtpd_ps (_mm_load_pd (x[i + k] + v + 2)));
+
+                _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+                for (int k = 0; k < 4; ++k)
+                    _mm_storeu_ps (samples[v + k] + t0 + i, rows[k]);
+            }
+
+            for (; i < n; ++i)
+                for (int w = v; w < v + 4; ++w)
+                    samples[w][t0 + i] = (float) x[i][w];
+        }
+#endif
+        for (; v < numVoices; ++v)
+            for (int i = 0; i < n; ++i)
+                samples[v][t0 + i] = (float) x[i][v];
     }
 
     void saveStates() noexcept
