@@ -41,6 +41,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
         COMPILE_OPTIONS "-ffp-contract=off;-fno-trapping-math" COMPILE_DEFINITIONS EXL_NO_FP_CONTRACT=1)
 endif()
 
+# Loop heads on 32-byte boundaries. Otherwise where the linker happens to place a function
+# decides how its hot loops fall across the processor's fetch blocks: the VST3 library, the CLAP
+# and the benchmark link the same objects, and the VST3 ran the same instructions about 3 % slower
+# per sample. Padding only: the instructions, and so the output, are the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    target_compile_options(Quorvel PRIVATE -falign-loops=32)
+endif()
+
 # OFF leaves out the AVX2 / FMA copies of the hot loops that are otherwise chosen at load time,
 # so that a second build can show both copies computing the same output.
 option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)

@@ -38,6 +38,7 @@ QuorvelAudioProcessor::QuorvelAudioProcessor()
 
     exl::ParameterCreationHandler (*this).createAll (parameterDirector);
     exl::PrivateParameterCreationHandler (*this).createAll (privateParameterDirector);
+    bypassParameter = getParameter (qvl::identifiers::bypass);
 
     int size = 0;
     const auto* starter = getStarterPreset (size);
@@ -59,7 +60,7 @@ juce::ValueTree QuorvelAudioProcessor::getPresetTree()
 
 juce::AudioProcessorParameter* QuorvelAudioProcessor::getBypassParameter() const
 {
-    return getParameter (qvl::identifiers::bypass);
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* QuorvelAudioProcessor::createEditor()

@@ -71,6 +71,8 @@ private:
     qvl::ParameterDirector privateParameterDirector;
     qvl::ParameterDirectors directors { parameterDirector, privateParameterDirector };
     bool bypassed = false;
+    // JUCE's VST3 wrapper asks for it every block; a lookup by name would cost a map search.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::unique_ptr<qvl::PresetSystem> presetSystem;
     double sampleRate = 0.0;
     double beatPosition = 0.0;

@@ -1,25 +1,25 @@
 #include "Vst3Host.h"
 
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
+#include <algorithm>
+#include <iostream>
 
 namespace quorvel::test
 {
-juce::PluginDescription describeQuorvelVst3()
+juce::PluginDescription describeQuorvelVst3 (const juce::String& path)
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, QUORVEL_VST3_PATH);
+    format.findAllTypesForFile (found, path);
     return found.isEmpty() ? juce::PluginDescription() : *found.getFirst();
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> loadQuorvelVst3 (double sampleRate, int blockSize, const juce::String& path)
 {
     juce::VST3PluginFormat format;
     juce::String error;
-    auto instance = format.createInstanceFromDescription (describeQuorvelVst3(), sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
+    auto instance = format.createInstanceFromDescription (describeQuorvelVst3 (path), sampleRate, blockSize, error);
+    if (instance == nullptr)
+        std::cerr << "cannot load " << path << ": " << error << std::endl;
     return instance;
 }
 
@@ -42,15 +42,33 @@ juce::AudioProcessorParameter* findParameterWithIdentifier (juce::AudioPluginIns
                 return parameter;
     return nullptr;
 }
-} // namespace quorvel::test
 
-int main (int argc, char** argv)
+juce::String readStateDocument (juce::AudioPluginInstance& plugin)
 {
-    // A bare X server without a window manager answers some of JUCE's window requests with
-    // errors that Xlib's default handler would turn into an exit.
-    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
+        return {};
 
-    juce::ScopedJuceInitialiser_GUI juce;
-    ::testing::InitGoogleTest (&argc, argv);
-    return RUN_ALL_TESTS();
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
+        return {};
+
+    // The document ends where the wrapper's own data begins.
+    const auto* bytes = static_cast<const char*> (component.getData());
+    const auto length = std::find (bytes, bytes + component.getSize(), '\0') - bytes;
+    return juce::String::fromUTF8 (bytes, (int) length);
 }
+
+void writeStateDocument (juce::AudioPluginInstance& plugin, const juce::String& document)
+{
+    juce::MemoryBlock component (document.toRawUTF8(), document.getNumBytesAsUTF8());
+    juce::XmlElement head ("VST3PluginState");
+    head.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (head, state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+}
+} // namespace quorvel::test

@@ -15,6 +15,8 @@
 using namespace quorvel::test::reference;
 using quorvel::test::findParameterWithIdentifier;
 using quorvel::test::loadQuorvelVst3;
+using quorvel::test::readStateDocument;
+using quorvel::test::writeStateDocument;
 
 namespace
 {
@@ -45,37 +47,6 @@ const std::vector<ExpectedHash> expectedHashes {
     { "worst/96000/varied", 0x1390f0ff6d31e58aull },
 };
 
-// The plug-in's own state document inside the host's VST3 state.
-juce::String readDocument (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock state;
-    plugin.getStateInformation (state);
-    const auto head = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-    if (head == nullptr || head->getChildByName ("IComponent") == nullptr)
-        return {};
-
-    juce::MemoryBlock component;
-    if (! component.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText()))
-        return {};
-
-    // The document ends where the wrapper's own data begins.
-    const auto* bytes = static_cast<const char*> (component.getData());
-    const auto length = std::find (bytes, bytes + component.getSize(), '\0') - bytes;
-    return juce::String::fromUTF8 (bytes, (int) length);
-}
-
-// Loads a document as a host restores a project.
-void writeDocument (juce::AudioPluginInstance& plugin, const juce::String& document)
-{
-    juce::MemoryBlock component (document.toRawUTF8(), document.getNumBytesAsUTF8());
-    juce::XmlElement head ("VST3PluginState");
-    head.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-
-    juce::MemoryBlock state;
-    juce::AudioProcessor::copyXmlToBinary (head, state);
-    plugin.setStateInformation (state.getData(), (int) state.getSize());
-}
-
 juce::String exactText (float value)
 {
     char text[32];
@@ -87,7 +58,7 @@ juce::String exactText (float value)
 template <typename NewValue>
 void rewriteDocument (juce::AudioPluginInstance& plugin, NewValue&& newValue)
 {
-    const auto document = juce::parseXML (readDocument (plugin));
+    const auto document = juce::parseXML (readStateDocument (plugin));
     ASSERT_NE (document, nullptr);
 
     for (auto* param : document->getChildIterator())
@@ -97,7 +68,7 @@ void rewriteDocument (juce::AudioPluginInstance& plugin, NewValue&& newValue)
         param->setAttribute ("val", exactText (value));
     }
 
-    writeDocument (plugin, document->toString());
+    writeStateDocument (plugin, document->toString());
 }
 
 void applyPreset (juce::AudioPluginInstance& plugin, Preset preset)
