@@ -29,14 +29,14 @@ const std::vector<ExpectedHash> expectedHashes {
     { "starter/96000/128", 0xde99d15abfd7b5daull },
     { "starter/96000/1024", 0x4851838c3f56033eull },
     { "starter/96000/varied", 0x169a773027cf734cull },
-    { "init/44100/32", 0x1ac025cfe4e67c89ull },
-    { "init/44100/128", 0xdd7a3d231efae010ull },
-    { "init/44100/1024", 0x67e409fe570ef233ull },
-    { "init/44100/varied", 0xfe8c82cac61ead65ull },
-    { "init/96000/32", 0x4ddf31e0bf5a2e7bull },
-    { "init/96000/128", 0x67a997c2276f4d6eull },
-    { "init/96000/1024", 0xaddaa323423ec114ull },
-    { "init/96000/varied", 0x8ea36ff94a6e888dull },
+    { "init/44100/32", 0x934f7bad416d1ad3ull },
+    { "init/44100/128", 0x4ee68fa0093c1124ull },
+    { "init/44100/1024", 0x9c782a7c90983f84ull },
+    { "init/44100/varied", 0x279351e1e55f7116ull },
+    { "init/96000/32", 0x9409303569ed2fe4ull },
+    { "init/96000/128", 0x05893caf1064b398ull },
+    { "init/96000/1024", 0xcc35538bf2832f15ull },
+    { "init/96000/varied", 0x4b339eec2aeff72eull },
     { "worst/44100/32", 0x5b782a57dbc6704eull },
     { "worst/44100/128", 0x9068f2120d42154aull },
     { "worst/44100/1024", 0xa482714b8a1ab150ull },
@@ -77,10 +77,10 @@ void applyPreset (juce::AudioPluginInstance& plugin, Preset preset)
     if (preset == Preset::init)
     {
         // The host sees the public parameters with their defaults; the rest are modulation
-        // amounts, which start at 0.
+        // amounts, bipolar, whose default (no modulation) is the middle.
         rewriteDocument (plugin, [&] (const juce::String& identifier, float) {
             auto* parameter = findParameterWithIdentifier (plugin, identifier);
-            return parameter != nullptr ? parameter->getDefaultValue() : 0.0f;
+            return parameter != nullptr ? parameter->getDefaultValue() : 0.5f;
         });
     }
     else if (preset == Preset::worst)
