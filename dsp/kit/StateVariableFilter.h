@@ -1,0 +1,108 @@
+#pragma once
+
+#include <vector>
+
+// One second-order section run as a trapezoidal state-variable filter, whose five
+// coefficients glide to each new design over 5 ms.
+namespace exl::dsp
+{
+// A linear glide with the semantics of juce::SmoothedValue<double, Linear>, except that a
+// target within rounding of the present one is ignored (JUCE 7.0.5 compares exactly), so a
+// running glide is not restarted by a redesign that lands on the same coefficient up to
+// rounding.
+class CoefficientRamp
+{
+public:
+    // Sets the glide length in steps; the current value jumps to the target, no glide runs.
+    void reset (int numSteps) noexcept;
+    void setCurrentAndTargetValue (double newValue) noexcept;
+    void setTargetValue (double newValue) noexcept;
+    // The same with a glide of `numSteps` steps for this target only (0 or less: at once).
+    void setTargetValue (double newValue, int numSteps) noexcept;
+    double getNextValue() noexcept;
+
+    double getCurrentValue() const noexcept { return current; }
+    double getTargetValue() const noexcept { return target; }
+    int getRampLength() const noexcept { return stepsToTarget; }
+    int getCountdown() const noexcept { return countdown; }
+    double getStep() const noexcept { return step; }
+    // Takes back a glide that was stepped elsewhere, step for step as getNextValue would.
+    void setGlideState (double newCurrent, int newCountdown) noexcept
+    {
+        current = newCurrent;
+        countdown = newCountdown;
+    }
+    bool isSmoothing() const noexcept { return countdown > 0; }
+
+    // |a - b| <= smallest normal double, or <= epsilon x the larger magnitude; values that
+    // are not finite are equal only when identical.
+    static bool approximatelyEqual (double a, double b) noexcept;
+
+private:
+    double current = 0.0;
+    double target = 0.0;
+    double step = 0.0;
+    int countdown = 0;
+    int stepsToTarget = 0;
+};
+
+struct Biquad
+{
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 0.0, a1 = 0.0, a2 = 0.0;
+};
+
+// The five state-variable coefficients that a biquad turns into.
+struct StateVariableCoefficients
+{
+    double g = 0.0, r = 0.0, highPassMix = 0.0, bandPassMix = 0.0, lowPassMix = 0.0;
+
+    // g, r and the three output mixes of the equivalent section. Returns false (and leaves out undefined) when any of
+    // the five is not finite.
+    bool computeFrom (const Biquad& biquad) noexcept;
+};
+
+// Whether all six are finite.
+bool allFinite (const Biquad& biquad) noexcept;
+
+// floor(0.005 x fs) steps: the 5 ms glide; 0 for a rate that is not positive or not finite.
+int rampLengthForSampleRate (double sampleRate) noexcept;
+
+// One second-order section.
+struct FilterStage
+{
+    double input = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double output = 0.0;
+    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a0 = 0.0, a1 = 0.0, a2 = 0.0;
+    CoefficientRamp g, r, highPassMix, bandPassMix, lowPassMix;
+    // False until the first coefficients arrive: those are taken at once, so a new section
+    // never glides from all-zero coefficients, whatever its glide length.
+    bool hasCoefficients = false;
+
+    // Stores the biquad and sets the derived coefficients as the glides' targets, in the
+    // order g, r, highPassMix, bandPassMix, lowPassMix. A biquad that yields a non-finite
+    // coefficient is refused: the section keeps its biquad and targets and false is returned.
+    bool setCoefficients (const Biquad& biquad) noexcept;
+    // Same, from coefficients already checked by StateVariableCoefficients::computeFrom.
+    void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept;
+    // The same with a glide of `glideSteps` steps for these targets only.
+    void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients, int glideSteps) noexcept;
+
+    // Sets the glide length of all five coefficients; no glide is under way afterwards.
+    void setRampLength (int numSteps) noexcept;
+
+    // One step: the glides advance, then the state-variable section runs on `input`. A state
+    // that became non-finite is cleared and the step outputs 0.
+    void processSample() noexcept;
+
+    // Zeroes input, states, output and biquad; the glides are left alone.
+    void clear() noexcept;
+
+    Biquad getBiquad() const noexcept { return { b0, b1, b2, a0, a1, a2 }; }
+};
+
+// One sample through a cascade: each section's output is the next one's input. A cascade
+// without sections passes the sample through.
+float processCascade (std::vector<FilterStage>& stages, float x) noexcept;
+} // namespace exl::dsp
