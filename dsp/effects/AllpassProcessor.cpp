@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace exl::dsp
@@ -59,10 +60,33 @@ bool AllpassFilter::setCoefficients (const Biquad& biquad) noexcept
     if (! coefficients.computeFrom (biquad))
         return false;
 
-    for (auto& stage : stages)
-        stage.applyCoefficients (biquad, coefficients);
-
+    setCoefficients (biquad, coefficients);
     return true;
+}
+
+void AllpassFilter::setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept
+{
+    if (stages.empty() || stages.front().holds (biquad))
+    {
+        for (auto& stage : stages)
+            if (! stage.holds (biquad))
+                stage.applyCoefficients (biquad, coefficients);
+        return;
+    }
+
+    // The stages normally carry the first one's glides: those take its result.
+    const auto before = stages.front();
+    stages.front().applyCoefficients (biquad, coefficients);
+
+    for (size_t k = 1; k < stages.size(); ++k)
+    {
+        auto& stage = stages[k];
+
+        if (stage.hasSameCoefficientsAs (before))
+            stage.takeCoefficientsFrom (stages.front());
+        else if (! stage.holds (biquad))
+            stage.applyCoefficients (biquad, coefficients);
+    }
 }
 
 Biquad AllpassFilter::design (double frequency, double sampleRate) noexcept
@@ -157,11 +181,8 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
 
     for (int v = 0; v < voiceCount; ++v)
     {
-        const auto frequency = (double) cutoffToFrequency (cutoff.getVoiceValue (v));
-
-        // Every channel's object runs at the same rate: one design serves them all.
-        auto designedRate = std::numeric_limits<double>::quiet_NaN();
-        exl::dsp::Biquad biquad;
+        const auto value = cutoff.getVoiceValue (v);
+        auto& design = designs[(size_t) v];
 
         for (size_t k = 0; k < instanceCount; ++k)
         {
@@ -170,13 +191,22 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
             if (filter.getNumStages() != stageCount)
                 filter.setStageCount (stageCount);
 
-            if (! (filter.getSampleRate() == designedRate))
+            // Every channel's object runs at the same rate: one design serves them all.
+            const auto rate = filter.getSampleRate();
+
+            if (! (design.made && std::memcmp (&design.value, &value, sizeof (value)) == 0
+                   && std::memcmp (&design.sampleRate, &rate, sizeof (rate)) == 0))
             {
-                designedRate = filter.getSampleRate();
-                biquad = exl::dsp::AllpassFilter::design (frequency, designedRate);
+                design.value = value;
+                design.sampleRate = rate;
+                design.biquad = exl::dsp::AllpassFilter::design ((double) cutoffToFrequency (value), rate);
+                design.finite = design.coefficients.computeFrom (design.biquad);
+                design.made = true;
             }
 
-            filter.setCoefficients (biquad);
+            // A design whose coefficients are not finite is refused: the stages keep their targets.
+            if (design.finite)
+                filter.setCoefficients (design.biquad, design.coefficients);
         }
     }
 }

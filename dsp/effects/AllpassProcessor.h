@@ -33,6 +33,8 @@ public:
     // Loads one biquad into every stage. A biquad that yields a
     // non-finite coefficient is refused and the stages keep their targets.
     bool setCoefficients (const Biquad& biquad) noexcept;
+    // The same with the coefficients computed from it already (and known to be finite).
+    void setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept;
 
     // The allpass biquad (Q = 1/sqrt 2) for a centre frequency, with the
     // frequency limited to 0 .. 0.45 fs.
@@ -85,6 +87,19 @@ public:
         // Objects that came into use after the last Order change get the stage count here too.
         void writeVoices (int voiceCount) noexcept;
         void applySettings() noexcept;
+
+        // Each voice's last design: a settled cutoff costs no design per block and a moving
+        // one a single design for all channels.
+        struct Design
+        {
+            float value = 0.0f;
+            double sampleRate = 0.0;
+            exl::dsp::Biquad biquad;
+            exl::dsp::StateVariableCoefficients coefficients;
+            bool finite = false;
+            bool made = false;
+        };
+        std::array<Design, maxVoices> designs;
     };
 
 private:

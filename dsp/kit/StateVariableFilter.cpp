@@ -190,6 +190,29 @@ void FilterStage::processSample() noexcept
     }
 }
 
+bool FilterStage::hasSameCoefficientsAs (const FilterStage& other) const noexcept
+{
+    return hasCoefficients == other.hasCoefficients && other.holds (getBiquad()) && g.isIdenticalTo (other.g)
+        && r.isIdenticalTo (other.r) && highPassMix.isIdenticalTo (other.highPassMix)
+        && bandPassMix.isIdenticalTo (other.bandPassMix) && lowPassMix.isIdenticalTo (other.lowPassMix);
+}
+
+void FilterStage::takeCoefficientsFrom (const FilterStage& other) noexcept
+{
+    b0 = other.b0;
+    b1 = other.b1;
+    b2 = other.b2;
+    a0 = other.a0;
+    a1 = other.a1;
+    a2 = other.a2;
+    g = other.g;
+    r = other.r;
+    highPassMix = other.highPassMix;
+    bandPassMix = other.bandPassMix;
+    lowPassMix = other.lowPassMix;
+    hasCoefficients = other.hasCoefficients;
+}
+
 void FilterStage::clear() noexcept
 {
     input = s1 = s2 = output = 0.0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 // One second-order section run as a trapezoidal state-variable filter, whose five
@@ -33,6 +34,12 @@ public:
         countdown = newCountdown;
     }
     bool isSmoothing() const noexcept { return countdown > 0; }
+    // Bit for bit the same glide: the same steps from here on give the same values.
+    bool isIdenticalTo (const CoefficientRamp& other) const noexcept
+    {
+        static_assert (sizeof (CoefficientRamp) == 3 * sizeof (double) + 2 * sizeof (int), "no padding to compare");
+        return std::memcmp (this, &other, sizeof (CoefficientRamp)) == 0;
+    }
 
     // |a - b| <= smallest normal double, or <= epsilon x the larger magnitude; values that
     // are not finite are equal only when identical.
@@ -100,6 +107,20 @@ struct FilterStage
     void clear() noexcept;
 
     Biquad getBiquad() const noexcept { return { b0, b1, b2, a0, a1, a2 }; }
+
+    // Whether the section took exactly this biquad (bit for bit) last: loading it again would
+    // leave every target where it is, since the same biquad gives the same coefficients.
+    bool holds (const Biquad& biquad) const noexcept
+    {
+        const Biquad own { b0, b1, b2, a0, a1, a2 };
+        return hasCoefficients && std::memcmp (&own, &biquad, sizeof (Biquad)) == 0;
+    }
+
+    // Whether both carry the same biquad and glides, bit for bit: the same load then leaves
+    // them the same again, so one can take the other's result instead of repeating the work.
+    bool hasSameCoefficientsAs (const FilterStage& other) const noexcept;
+    // Biquad, glides and whether coefficients arrived, from `other`; states stay.
+    void takeCoefficientsFrom (const FilterStage& other) noexcept;
 };
 
 // One sample through a cascade: each section's output is the next one's input. A cascade
