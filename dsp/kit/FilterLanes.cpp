@@ -316,17 +316,6 @@ CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
     return *ramps[c];
 }
 
-bool sameBits (double a, double b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (double)) == 0;
-}
-
-bool sameGlide (const CoefficientRamp& a, const CoefficientRamp& b) noexcept
-{
-    return sameBits (a.getCurrentValue(), b.getCurrentValue()) && sameBits (a.getTargetValue(), b.getTargetValue())
-        && sameBits (a.getStep(), b.getStep()) && a.getCountdown() == b.getCountdown();
-}
-
 // The sections of up to 16 voices over a tile of samples held voice-interleaved: while the
 // coefficients glide, each sample runs through every section in turn with the glides stepped
 // in the same loop; once they have settled, each section runs over the rest of the tile.
@@ -346,12 +335,30 @@ public:
         for (int k = 1; k < numSections && shared; ++k)
             for (int v = 0; v < numVoices && shared; ++v)
                 for (int c = 0; c < numCoefficients && shared; ++c)
-                    shared = sameGlide (rampOf (stage (v, k), c), rampOf (stage (v, 0), c));
+                    shared = rampOf (stage (v, k), c).isIdenticalTo (rampOf (stage (v, 0), c));
 
         const auto lanes = kernels.lanes;
 
         for (int k = 0; k < numSections; ++k)
         {
+            for (int v = numVoices; v < lanes; ++v)
+                states.s1[k][v] = states.s2[k][v] = 0.0;
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                const auto& s = stage (v, k);
+                states.s1[k][v] = s.s1;
+                states.s2[k][v] = s.s2;
+            }
+
+            // Shared glides are stepped on the first section only, and every section's settled
+            // coefficients are the first one's.
+            if (k > 0 && shared)
+            {
+                settledLanes[k] = settledLanes[0];
+                continue;
+            }
+
             auto& glide = glides[k];
             auto& settled = settledLanes[k];
 
@@ -363,26 +370,22 @@ public:
                     glide.current[c][v] = glide.step[c][v] = glide.target[c][v] = glide.accumulating[c][v] = 0.0;
                     countdowns[k][c][v] = 0;
                 }
-
-                states.s1[k][v] = states.s2[k][v] = 0.0;
             }
 
             for (int v = 0; v < numVoices; ++v)
             {
-                auto& s = stage (v, k);
+                const auto& s = stage (v, k);
+                const CoefficientRamp* ramps[] = { &s.g, &s.r, &s.highPassMix, &s.bandPassMix, &s.lowPassMix };
 
                 for (int c = 0; c < numCoefficients; ++c)
                 {
-                    const auto& ramp = rampOf (s, c);
+                    const auto& ramp = *ramps[c];
                     glide.current[c][v] = ramp.getCurrentValue();
                     glide.step[c][v] = ramp.getStep();
                     glide.target[c][v] = ramp.getTargetValue();
                     countdowns[k][c][v] = ramp.getCountdown();
                     glideSamples = std::max (glideSamples, countdowns[k][c][v]);
                 }
-
-                states.s1[k][v] = s.s1;
-                states.s2[k][v] = s.s2;
             }
 
             for (int v = 0; v < lanes; ++v)
