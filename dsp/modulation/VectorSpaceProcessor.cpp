@@ -21,6 +21,18 @@ float clampCoordinate (float value) noexcept
 
 void transformPoints (const VoicePoints& from, const Transform& transform, VoicePoints& to) noexcept
 {
+    // Most transforms of a preset are off: they pass every point as it is, checked once
+    // rather than per point, every block.
+    if (! transform.enabled || transform.type <= (int) TransformType::None || transform.type >= numTransformTypes)
+    {
+        if (&from != &to)
+        {
+            to.x = from.x;
+            to.y = from.y;
+        }
+        return;
+    }
+
     for (size_t i = 0; i < (size_t) maxVoices; ++i)
     {
         const auto moved = applyTransform (transform, { from.x[i], from.y[i] });
