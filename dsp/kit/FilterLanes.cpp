@@ -334,8 +334,7 @@ public:
         shared = true;
         for (int k = 1; k < numSections && shared; ++k)
             for (int v = 0; v < numVoices && shared; ++v)
-                for (int c = 0; c < numCoefficients && shared; ++c)
-                    shared = rampOf (stage (v, k), c).isIdenticalTo (rampOf (stage (v, 0), c));
+                shared = stage (v, k).hasSameGlidesAs (stage (v, 0));
 
         const auto lanes = kernels.lanes;
 
@@ -401,6 +400,8 @@ public:
                 settled.lowPassMix[v] = glide.target[lowPassIndex][v];
             }
         }
+
+        glidedAtAll = glideSamples > 0;
 
         // Lanes of unused voices run on silence.
         for (auto& frame : x)
@@ -500,7 +501,8 @@ public:
                 s.s1 = states.s1[k][v];
                 s.s2 = states.s2[k][v];
 
-                for (int c = 0; c < numCoefficients; ++c)
+                // With no glide under way at the start, none was stepped.
+                for (int c = 0; c < numCoefficients && glidedAtAll; ++c)
                 {
                     auto& ramp = rampOf (s, c);
                     if (ramp.getCountdown() <= 0)
@@ -636,6 +638,7 @@ private:
     LaneKernels kernels;
     bool shared = true;
     int glideSamples = 0;
+    bool glidedAtAll = false;
     int countdowns[maxSections][numCoefficients][maxLanes];
 
     LaneGlides glides[maxSections];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace exl::dsp
@@ -190,26 +192,37 @@ void FilterStage::processSample() noexcept
     }
 }
 
+namespace
+{
+// The biquad and the five glides lie side by side, without padding: compared and copied whole.
+constexpr auto coefficientsStart = offsetof (FilterStage, b0);
+constexpr auto glidesStart = offsetof (FilterStage, g);
+constexpr auto coefficientsEnd = offsetof (FilterStage, lowPassMix) + sizeof (CoefficientRamp);
+static_assert (sizeof (CoefficientRamp) == 3 * sizeof (double) + 2 * sizeof (int));
+static_assert (glidesStart == coefficientsStart + sizeof (Biquad));
+static_assert (coefficientsEnd == glidesStart + 5 * sizeof (CoefficientRamp));
+
+const unsigned char* bytesOf (const FilterStage& stage, size_t offset) noexcept
+{
+    return reinterpret_cast<const unsigned char*> (&stage) + offset;
+}
+} // namespace
+
 bool FilterStage::hasSameCoefficientsAs (const FilterStage& other) const noexcept
 {
-    return hasCoefficients == other.hasCoefficients && other.holds (getBiquad()) && g.isIdenticalTo (other.g)
-        && r.isIdenticalTo (other.r) && highPassMix.isIdenticalTo (other.highPassMix)
-        && bandPassMix.isIdenticalTo (other.bandPassMix) && lowPassMix.isIdenticalTo (other.lowPassMix);
+    return hasCoefficients == other.hasCoefficients
+        && std::memcmp (bytesOf (*this, coefficientsStart), bytesOf (other, coefficientsStart), coefficientsEnd - coefficientsStart) == 0;
+}
+
+bool FilterStage::hasSameGlidesAs (const FilterStage& other) const noexcept
+{
+    return std::memcmp (bytesOf (*this, glidesStart), bytesOf (other, glidesStart), coefficientsEnd - glidesStart) == 0;
 }
 
 void FilterStage::takeCoefficientsFrom (const FilterStage& other) noexcept
 {
-    b0 = other.b0;
-    b1 = other.b1;
-    b2 = other.b2;
-    a0 = other.a0;
-    a1 = other.a1;
-    a2 = other.a2;
-    g = other.g;
-    r = other.r;
-    highPassMix = other.highPassMix;
-    bandPassMix = other.bandPassMix;
-    lowPassMix = other.lowPassMix;
+    std::memcpy (reinterpret_cast<unsigned char*> (this) + coefficientsStart, bytesOf (other, coefficientsStart),
+                 coefficientsEnd - coefficientsStart);
     hasCoefficients = other.hasCoefficients;
 }
 

@@ -34,12 +34,6 @@ public:
         countdown = newCountdown;
     }
     bool isSmoothing() const noexcept { return countdown > 0; }
-    // Bit for bit the same glide: the same steps from here on give the same values.
-    bool isIdenticalTo (const CoefficientRamp& other) const noexcept
-    {
-        static_assert (sizeof (CoefficientRamp) == 3 * sizeof (double) + 2 * sizeof (int), "no padding to compare");
-        return std::memcmp (this, &other, sizeof (CoefficientRamp)) == 0;
-    }
 
     // |a - b| <= smallest normal double, or <= epsilon x the larger magnitude; values that
     // are not finite are equal only when identical.
@@ -119,6 +113,8 @@ struct FilterStage
     // Whether both carry the same biquad and glides, bit for bit: the same load then leaves
     // them the same again, so one can take the other's result instead of repeating the work.
     bool hasSameCoefficientsAs (const FilterStage& other) const noexcept;
+    // Whether the five glides are the same, bit for bit: stepping either gives the same values.
+    bool hasSameGlidesAs (const FilterStage& other) const noexcept;
     // Biquad, glides and whether coefficients arrived, from `other`; states stay.
     void takeCoefficientsFrom (const FilterStage& other) noexcept;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qvl
 {
@@ -41,8 +42,34 @@ void transformPoints (const VoicePoints& from, const Transform& transform, Voice
     }
 }
 
+bool VectorSpaceProcessor::sameInputsAsLast() const noexcept
+{
+    if (! last.made || output.count != last.output.count)
+        return false;
+
+    for (size_t k = 0; k < transforms.size(); ++k)
+    {
+        const auto& a = transforms[k];
+        const auto& b = last.transforms[k];
+        if (a.enabled != b.enabled || a.type != b.type || std::memcmp (&a.x, &b.x, sizeof (float)) != 0
+            || std::memcmp (&a.y, &b.y, sizeof (float)) != 0)
+            return false;
+    }
+
+    return std::memcmp (layout.x.data(), last.layout.x.data(), sizeof (layout.x)) == 0
+        && std::memcmp (layout.y.data(), last.layout.y.data(), sizeof (layout.y)) == 0;
+}
+
 void VectorSpaceProcessor::update() noexcept
 {
+    // The result depends on the layout, the transforms and the count alone.
+    if (sameInputsAsLast())
+    {
+        output.x = last.output.x;
+        output.y = last.output.y;
+        return;
+    }
+
     transformPoints (layout, transforms[0], output);
 
     for (size_t k = 1; k < transforms.size(); ++k)
@@ -55,5 +82,10 @@ void VectorSpaceProcessor::update() noexcept
         output.x[i] = clampCoordinate (output.x[i]);
         output.y[i] = clampCoordinate (output.y[i]);
     }
+
+    last.transforms = transforms;
+    last.layout = layout;
+    last.output = output;
+    last.made = true;
 }
 } // namespace qvl

@@ -17,6 +17,20 @@ struct VectorSpaceProcessor
     // Runs the layout through the four transforms in order into `output`, then clamps the
     // points into the square -1..1 (a NaN coordinate becomes 0). Once per chunk.
     void update() noexcept;
+
+private:
+    // The last update's inputs and result: a space nothing moved since (most of them, most
+    // blocks) takes its result again instead of transforming every point anew.
+    struct LastUpdate
+    {
+        std::array<Transform, 4> transforms {};
+        VoicePoints layout {};
+        VoicePoints output {};
+        bool made = false;
+    };
+    LastUpdate last;
+
+    bool sameInputsAsLast() const noexcept;
 };
 
 // Applies one transform to all 16 points. Each point is read before it is written, so
