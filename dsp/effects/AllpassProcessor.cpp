@@ -60,32 +60,28 @@ bool AllpassFilter::setCoefficients (const Biquad& biquad) noexcept
     if (! coefficients.computeFrom (biquad))
         return false;
 
-    setCoefficients (biquad, coefficients);
+    Load load;
+    setCoefficients (biquad, coefficients, load);
     return true;
 }
 
-void AllpassFilter::setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept
+void AllpassFilter::setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients, Load& load) noexcept
 {
-    if (stages.empty() || stages.front().holds (biquad))
+    for (auto& stage : stages)
     {
-        for (auto& stage : stages)
-            if (! stage.holds (biquad))
-                stage.applyCoefficients (biquad, coefficients);
-        return;
-    }
+        if (stage.holds (biquad))
+            continue;
 
-    // The stages normally carry the first one's glides: those take its result.
-    const auto before = stages.front();
-    stages.front().applyCoefficients (biquad, coefficients);
+        if (load.made && load.after.holds (biquad) && stage.hasSameCoefficientsAs (load.before))
+        {
+            stage.takeCoefficientsFrom (load.after);
+            continue;
+        }
 
-    for (size_t k = 1; k < stages.size(); ++k)
-    {
-        auto& stage = stages[k];
-
-        if (stage.hasSameCoefficientsAs (before))
-            stage.takeCoefficientsFrom (stages.front());
-        else if (! stage.holds (biquad))
-            stage.applyCoefficients (biquad, coefficients);
+        load.before = stage;
+        stage.applyCoefficients (biquad, coefficients);
+        load.after = stage;
+        load.made = true;
     }
 }
 
@@ -179,10 +175,14 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
     if (instanceCount == 0 || voiceCount == 0)
         return;
 
+    exl::dsp::AllpassFilter::Load load;
+
     for (int v = 0; v < voiceCount; ++v)
     {
         const auto value = cutoff.getVoiceValue (v);
         auto& design = designs[(size_t) v];
+        // The channels' filters of a voice carry the same coefficients: one loads, the others copy.
+        load.made = false;
 
         for (size_t k = 0; k < instanceCount; ++k)
         {
@@ -206,7 +206,7 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
 
             // A design whose coefficients are not finite is refused: the stages keep their targets.
             if (design.finite)
-                filter.setCoefficients (design.biquad, design.coefficients);
+                filter.setCoefficients (design.biquad, design.coefficients, load);
         }
     }
 }

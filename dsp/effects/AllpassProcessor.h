@@ -34,7 +34,15 @@ public:
     // non-finite coefficient is refused and the stages keep their targets.
     bool setCoefficients (const Biquad& biquad) noexcept;
     // The same with the coefficients computed from it already (and known to be finite).
-    void setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept;
+    // `load` carries a stage as it was before and after a load of this biquad elsewhere
+    // (another stage, another channel's filter of the voice): a stage equal to that before
+    // takes that after instead of repeating the work.
+    struct Load
+    {
+        FilterStage before, after;
+        bool made = false;
+    };
+    void setCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients, Load& load) noexcept;
 
     // The allpass biquad (Q = 1/sqrt 2) for a centre frequency, with the
     // frequency limited to 0 .. 0.45 fs.

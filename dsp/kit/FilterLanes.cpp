@@ -144,8 +144,9 @@ EXL_INLINE_BODY bool lanesFinite (const LaneFrame* x, int from, int to, const La
 // the glides stepped in the same loop: CoefficientRamp::getNextValue per lane (the value keeps
 // adding its step, the same additions in the same order, and is used while the lane is
 // accumulating, then the target). With `shared` every section runs on the first one's glides.
-// With `record`, each section's input and output of the last sample are kept.
-template <int L, bool record, bool guarded>
+// With `record`, each section's input and output of the last sample are kept. With
+// `everyLaneAccumulating` the samples lie before any lane's glide lands, so no lane is checked.
+template <int L, bool record, bool guarded, bool everyLaneAccumulating = false>
 EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
                                      LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
@@ -177,7 +178,10 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                     {
                         const auto next = current[v] + step[v];
                         current[v] = next;
-                        value[v] = position < accumulating[v] ? next : target[v];
+                        if constexpr (everyLaneAccumulating)
+                            value[v] = next;
+                        else
+                            value[v] = position < accumulating[v] ? next : target[v];
                     }
                 }
 
@@ -203,18 +207,20 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
     }
 }
 
+// The first `accumulatingRun` samples of the run go without the check per lane whether its glide
+// has landed: none has.
 template <int L, bool guarded>
-EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides,
-                                 LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
+EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared,
+                                 LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
-    if (inputs == nullptr)
-    {
-        glideLanesBody<L, false, guarded> (x, start, start, end, numSections, shared, glides, states, inputs, outputs);
-        return;
-    }
+    const auto unrecorded = inputs == nullptr ? end : end - 1;
+    const auto split = std::clamp (start + accumulatingRun, start, unrecorded);
 
-    glideLanesBody<L, false, guarded> (x, start, start, end - 1, numSections, shared, glides, states, inputs, outputs);
-    glideLanesBody<L, true, guarded> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, false, guarded, true> (x, start, start, split, numSections, shared, glides, states, inputs, outputs);
+    glideLanesBody<L, false, guarded> (x, start, split, unrecorded, numSections, shared, glides, states, inputs, outputs);
+
+    if (inputs != nullptr)
+        glideLanesBody<L, true, guarded> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
 }
 
 // One section over samples start..end with settled coefficients.
@@ -244,30 +250,30 @@ EXL_INLINE_BODY void settleAllLanes (LaneFrame* x, int start, int end, int numSe
     }
 }
 
-using GlideKernel = void (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
+using GlideKernel = void (*) (LaneFrame*, int, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
 using SettledKernel = void (*) (LaneFrame*, int, int, double*, double*, const SettledLanes&) noexcept;
 // The unguarded runs answer whether everything they left behind is finite.
-using UncheckedGlideKernel = bool (*) (LaneFrame*, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
+using UncheckedGlideKernel = bool (*) (LaneFrame*, int, int, int, int, bool, LaneGlides*, LaneStates&, LaneFrame*, LaneFrame*) noexcept;
 using UncheckedSettledKernel = bool (*) (LaneFrame*, int, int, int, LaneStates&, const SettledLanes*, LaneFrame*, LaneFrame*) noexcept;
 
 // The lane count is known at compile time in every copy, so the lane loops are whole vectors
 // without remainder handling.
 #define EXL_LANE_KERNELS(L)                                                                                                    \
-    EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared, LaneGlides* glides, \
-                                        LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept                  \
+    EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared, \
+                                        LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept   \
     {                                                                                                                          \
-        glideLanes<L, true> (x, start, end, numSections, shared, glides, states, inputs, outputs);                             \
+        glideLanes<L, true> (x, start, end, accumulatingRun, numSections, shared, glides, states, inputs, outputs);            \
     }                                                                                                                          \
     EXL_LANE_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
                                          const SettledLanes& c) noexcept                                                       \
     {                                                                                                                          \
         settleLanes<L, true> (x, start, end, state1, state2, c);                                                               \
     }                                                                                                                          \
-    EXL_LANE_CLONES bool uncheckedGlideLanes##L (LaneFrame* x, int start, int end, int numSections, bool shared,              \
-                                                 LaneGlides* glides, LaneStates& states, LaneFrame* inputs,                   \
+    EXL_LANE_CLONES bool uncheckedGlideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections,      \
+                                                 bool shared, LaneGlides* glides, LaneStates& states, LaneFrame* inputs,      \
                                                  LaneFrame* outputs) noexcept                                                 \
     {                                                                                                                          \
-        glideLanes<L, false> (x, start, end, numSections, shared, glides, states, inputs, outputs);                            \
+        glideLanes<L, false> (x, start, end, accumulatingRun, numSections, shared, glides, states, inputs, outputs);           \
         return lanesFinite<L> (x, start, end, states, numSections);                                                           \
     }                                                                                                                          \
     EXL_LANE_CLONES bool uncheckedSettleLanes##L (LaneFrame* x, int start, int end, int numSections, LaneStates& states,      \
@@ -443,14 +449,14 @@ public:
                     for (int c = 0; c < numCoefficients; ++c)
                         std::copy_n (glides[k].current[c], kernels.lanes, savedCurrents[k][c]);
 
-                if (! kernels.uncheckedGlide (x, 0, gliding, numSections, shared, glides, states, recordedInputs, recordedOutputs))
+                if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, shared, glides, states, recordedInputs, recordedOutputs))
                 {
                     restoreStates();
                     for (int k = 0; k < numGlides; ++k)
                         for (int c = 0; c < numCoefficients; ++c)
                             std::copy_n (savedCurrents[k][c], kernels.lanes, glides[k].current[c]);
                     loadTile (samples, t0, 0, gliding);
-                    kernels.glide (x, 0, gliding, numSections, shared, glides, states, recordedInputs, recordedOutputs);
+                    kernels.glide (x, 0, gliding, accumulatingRun, numSections, shared, glides, states, recordedInputs, recordedOutputs);
                 }
 
                 glideSamples -= gliding;
@@ -615,18 +621,37 @@ private:
     }
 
     // getNextValue adds the step while more than one step is left, then lands on the target
-    // and stays there.
+    // and stays there. A lane that has landed before the run steps from its target by -0,
+    // which leaves every value as it is: only the lanes still gliding bound the run in which
+    // the values need no check whether their glide has landed.
     void startRun (int length) noexcept
     {
+        accumulatingRun = length;
+
         for (int k = 0; k < (shared ? 1 : numSections); ++k)
         {
+            auto& glide = glides[k];
+
             for (int c = 0; c < numCoefficients; ++c)
             {
                 for (int v = 0; v < kernels.lanes; ++v)
                 {
                     auto& countdown = countdowns[k][c][v];
-                    glides[k].accumulating[c][v] = countdown > 0 ? (double) std::min (countdown - 1, length) : 0.0;
+
+                    if (countdown <= 0)
+                    {
+                        // A landed glide's current value is never read again.
+                        glide.current[c][v] = glide.target[c][v];
+                        glide.step[c][v] = -0.0;
+                        glide.accumulating[c][v] = 0.0;
+                        countdown = 0;
+                        continue;
+                    }
+
+                    const auto accumulating = std::min (countdown - 1, length);
+                    glide.accumulating[c][v] = (double) accumulating;
                     countdown = std::max (countdown - length, 0);
+                    accumulatingRun = std::min (accumulatingRun, accumulating);
                 }
             }
         }
@@ -639,6 +664,7 @@ private:
     bool shared = true;
     int glideSamples = 0;
     bool glidedAtAll = false;
+    int accumulatingRun = 0;
     int countdowns[maxSections][numCoefficients][maxLanes];
 
     LaneGlides glides[maxSections];

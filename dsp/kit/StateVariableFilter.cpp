@@ -192,37 +192,11 @@ void FilterStage::processSample() noexcept
     }
 }
 
-namespace
-{
-// The biquad and the five glides lie side by side, without padding: compared and copied whole.
-constexpr auto coefficientsStart = offsetof (FilterStage, b0);
-constexpr auto glidesStart = offsetof (FilterStage, g);
-constexpr auto coefficientsEnd = offsetof (FilterStage, lowPassMix) + sizeof (CoefficientRamp);
-static_assert (sizeof (CoefficientRamp) == 3 * sizeof (double) + 2 * sizeof (int));
-static_assert (glidesStart == coefficientsStart + sizeof (Biquad));
-static_assert (coefficientsEnd == glidesStart + 5 * sizeof (CoefficientRamp));
-
-const unsigned char* bytesOf (const FilterStage& stage, size_t offset) noexcept
-{
-    return reinterpret_cast<const unsigned char*> (&stage) + offset;
-}
-} // namespace
-
-bool FilterStage::hasSameCoefficientsAs (const FilterStage& other) const noexcept
-{
-    return hasCoefficients == other.hasCoefficients
-        && std::memcmp (bytesOf (*this, coefficientsStart), bytesOf (other, coefficientsStart), coefficientsEnd - coefficientsStart) == 0;
-}
-
-bool FilterStage::hasSameGlidesAs (const FilterStage& other) const noexcept
-{
-    return std::memcmp (bytesOf (*this, glidesStart), bytesOf (other, glidesStart), coefficientsEnd - glidesStart) == 0;
-}
-
 void FilterStage::takeCoefficientsFrom (const FilterStage& other) noexcept
 {
-    std::memcpy (reinterpret_cast<unsigned char*> (this) + coefficientsStart, bytesOf (other, coefficientsStart),
-                 coefficientsEnd - coefficientsStart);
+    constexpr auto start = offsetof (FilterStage, b0);
+    std::memcpy (reinterpret_cast<unsigned char*> (this) + start, reinterpret_cast<const unsigned char*> (&other) + start,
+                 offsetof (FilterStage, hasCoefficients) - start);
     hasCoefficients = other.hasCoefficients;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -68,6 +70,23 @@ bool allFinite (const Biquad& biquad) noexcept;
 // floor(0.005 x fs) steps: the 5 ms glide; 0 for a rate that is not positive or not finite.
 int rampLengthForSampleRate (double sampleRate) noexcept;
 
+// Whether `numWords` 8-byte words at a and b hold the same bits. Without an early exit: the
+// callers compare a few words that are nearly always equal.
+inline bool sameBits (const void* a, const void* b, size_t numWords) noexcept
+{
+    uint64_t difference = 0;
+
+    for (size_t i = 0; i < numWords; ++i)
+    {
+        uint64_t x, y;
+        std::memcpy (&x, static_cast<const unsigned char*> (a) + 8 * i, sizeof (x));
+        std::memcpy (&y, static_cast<const unsigned char*> (b) + 8 * i, sizeof (y));
+        difference |= x ^ y;
+    }
+
+    return difference == 0;
+}
+
 // One second-order section.
 struct FilterStage
 {
@@ -106,8 +125,8 @@ struct FilterStage
     // leave every target where it is, since the same biquad gives the same coefficients.
     bool holds (const Biquad& biquad) const noexcept
     {
-        const Biquad own { b0, b1, b2, a0, a1, a2 };
-        return hasCoefficients && std::memcmp (&own, &biquad, sizeof (Biquad)) == 0;
+        return hasCoefficients && sameBits (&b0, &biquad.b0, 1) && sameBits (&b1, &biquad.b1, 1) && sameBits (&b2, &biquad.b2, 1)
+            && sameBits (&a0, &biquad.a0, 1) && sameBits (&a1, &biquad.a1, 1) && sameBits (&a2, &biquad.a2, 1);
     }
 
     // Whether both carry the same biquad and glides, bit for bit: the same load then leaves
@@ -118,6 +137,26 @@ struct FilterStage
     // Biquad, glides and whether coefficients arrived, from `other`; states stay.
     void takeCoefficientsFrom (const FilterStage& other) noexcept;
 };
+
+// The biquad and the five glides lie side by side, without padding: compared and copied whole.
+static_assert (sizeof (CoefficientRamp) == 3 * sizeof (double) + 2 * sizeof (int));
+static_assert (offsetof (FilterStage, g) == offsetof (FilterStage, b0) + 6 * sizeof (double));
+static_assert (offsetof (FilterStage, hasCoefficients) == offsetof (FilterStage, g) + 5 * sizeof (CoefficientRamp));
+
+inline bool FilterStage::hasSameCoefficientsAs (const FilterStage& other) const noexcept
+{
+    constexpr auto start = offsetof (FilterStage, b0);
+    constexpr auto words = (offsetof (FilterStage, hasCoefficients) - start) / 8;
+    return hasCoefficients == other.hasCoefficients
+        && sameBits (reinterpret_cast<const unsigned char*> (this) + start, reinterpret_cast<const unsigned char*> (&other) + start, words);
+}
+
+inline bool FilterStage::hasSameGlidesAs (const FilterStage& other) const noexcept
+{
+    constexpr auto start = offsetof (FilterStage, g);
+    constexpr auto words = (offsetof (FilterStage, hasCoefficients) - start) / 8;
+    return sameBits (reinterpret_cast<const unsigned char*> (this) + start, reinterpret_cast<const unsigned char*> (&other) + start, words);
+}
 
 // One sample through a cascade: each section's output is the next one's input. A cascade
 // without sections passes the sample through.
