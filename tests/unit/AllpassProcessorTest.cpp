@@ -6,7 +6,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace qvl::effecttest;
 using exl::dsp::AllpassFilter;
@@ -381,4 +383,63 @@ TEST (AllpassProcessor, OneVoiceUsesOnlyFilterZero)
 
     EXPECT_NE (slot.objects[0].getFilter (0).getStages()[0].s1, 0.0);
     EXPECT_EQ (slot.objects[0].getFilter (1).getStages()[0].s1, 0.0);
+}
+
+// A load shared between filters (the channels of a voice) gives every stage what loading it on
+// its own gives, bit for bit: stages with the same history copy, others (another history,
+// another biquad, a different glide length) load themselves.
+TEST (AllpassProcessor, SharedLoadsEqualLoadingEachStageAlone)
+{
+    const auto loadAlone = [] (AllpassFilter& filter, const exl::dsp::Biquad& biquad) {
+        exl::dsp::StateVariableCoefficients coefficients;
+        ASSERT_TRUE (coefficients.computeFrom (biquad));
+        for (auto& stage : filter.getStages())
+            stage.applyCoefficients (biquad, coefficients);
+    };
+
+    std::array<AllpassFilter, 4> shared, alone;
+    for (auto* set : { &shared, &alone })
+    {
+        for (size_t f = 0; f < set->size(); ++f)
+        {
+            auto& filter = (*set)[f];
+            filter.setSampleRate (f == 3 ? 96000.0 : 48000.0);
+            filter.setStageCount (4);
+        }
+    }
+
+    // Filter 2 once took another design, so its glides differ from filter 0's.
+    const auto early = AllpassFilter::design (5000.0, 48000.0);
+    loadAlone (alone[2], early);
+    AllpassFilter::Load once;
+    shared[2].setCoefficients (early, [&] { exl::dsp::StateVariableCoefficients c; c.computeFrom (early); return c; }(), once);
+
+    for (const auto frequency : { 300.0, 300.0, 1200.0, 80.0, 80.5, 15000.0 })
+    {
+        AllpassFilter::Load load;
+
+        for (size_t f = 0; f < shared.size(); ++f)
+        {
+            // Filter 1 takes a design of its own within the same shared load.
+            const auto biquad = AllpassFilter::design (f == 1 ? frequency * 1.5 : frequency, shared[f].getSampleRate());
+            exl::dsp::StateVariableCoefficients coefficients;
+            ASSERT_TRUE (coefficients.computeFrom (biquad));
+
+            shared[f].setCoefficients (biquad, coefficients, load);
+            loadAlone (alone[f], biquad);
+
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_TRUE (shared[f].getStages()[k].hasSameCoefficientsAs (alone[f].getStages()[k]))
+                    << "filter " << f << ", stage " << k << ", " << frequency << " Hz";
+        }
+
+        // Half a glide between loads, so that some loads land on glides under way.
+        for (size_t f = 0; f < shared.size(); ++f)
+        {
+            std::vector<float> a (120, 0.1f), b (120, 0.1f);
+            shared[f].process (a.data(), (int) a.size());
+            alone[f].process (b.data(), (int) b.size());
+            EXPECT_EQ (0, std::memcmp (a.data(), b.data(), a.size() * sizeof (float)));
+        }
+    }
 }
