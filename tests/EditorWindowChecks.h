@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,6 +135,97 @@ inline void expectHoverReachesOnly (Display* display, const std::vector<EditorOn
         EXPECT_TRUE (editors[other].grab (display, control.answer) == controlBefore[other]) << "editor " << other << "'s control changed";
         const auto line = editors[other].grab (display, tooltipText);
         EXPECT_TRUE (line == lineBefore[other] || ! showsText (line)) << "editor " << other << "'s tooltip line changed";
+    }
+}
+//==============================================================================
+// The About popup (100 smaller than the editor, centred) and its colour list: seven options of
+// 27 with gaps of 6 below a top that depends on the trademark line.
+inline EditorPlace aboutColourList (int listTop)
+{
+    return { "About colour list", 600, 50 + listTop, 150, 240 };
+}
+
+inline const char* const themeColourValues[] { "ff642b36", "ffa66643", "ff907b5b", "ff425c7f", "ff2b4f32", "ffa8658e", "ff8e6b90" };
+
+// How a test drives one editor window of its deliverable.
+struct EditorSession
+{
+    // Opens the editor on the settings file as it is and answers where it lies.
+    std::function<EditorOnScreen()> open;
+    std::function<void()> close;
+    RunUntil runUntil;
+    std::string settingsFile;
+};
+
+inline void clickAt (Display* display, const EditorOnScreen& editor, int x, int y)
+{
+    leftClickAt (display, editor.x + (int) std::lround (x * editor.scale), editor.y + (int) std::lround (y * editor.scale));
+}
+
+// For every theme colour: an editor opened on a settings file that holds it looks exactly like
+// the same editor once that colour is chosen again by clicking (another colour first): logo, a
+// header text, a knob, the effect area, and the About list with its selection outline.
+inline void expectStoredThemesLookAsChosen (Display* display, const EditorSession& session, int listTop, double scale, const char* scaleText)
+{
+    XWindowAttributes root {};
+    XGetWindowAttributes (display, DefaultRootWindow (display), &root);
+    const auto park = [&] { moveTo (display, root.width - 2, root.height - 2); };
+    const auto list = aboutColourList (listTop);
+    const std::vector<EditorPlace> mainPlaces { logo, voiceCountText, macroKnob.place, effectArea };
+    const auto settingsHold = [&] (const char* value)
+    { return session.runUntil ([&] { return readFile (session.settingsFile).find (std::string ("val=\"") + value + "\"") != std::string::npos; }); };
+
+    for (int i = 0; i < 7; ++i)
+    {
+        SCOPED_TRACE (std::string ("colour ") + themeColourValues[i] + " at scale " + scaleText);
+        {
+            std::filesystem::create_directories (std::filesystem::path (session.settingsFile).parent_path());
+            std::ofstream out (session.settingsFile);
+            out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Scale\" val=\"" << scaleText
+                << "\"/>\n  <VALUE name=\"ThemeColour\" val=\"" << themeColourValues[i] << "\"/>\n</PROPERTIES>\n";
+        }
+
+        auto editor = session.open();
+        editor.scale = scale;
+        const std::vector<EditorOnScreen> one { editor };
+        const auto grabAll = [&] (const std::vector<EditorPlace>& places)
+        {
+            park();
+            waitUntilStill (display, one, places, session.runUntil);
+            std::vector<ScreenArea> areas;
+            for (const auto& place : places)
+                areas.push_back (editor.grab (display, place));
+            return areas;
+        };
+
+        // Each look follows a full repaint of what it looks at (the About popup opening or closing):
+        // a partial repaint may round the smoothing of an edge differently.
+        clickAt (display, editor, 250, 30);
+        const auto storedList = grabAll ({ list });
+        if (i == 3)
+            screenshot (std::string ("theme-stored-blue-") + scaleText + ".png");
+        // A click beside the popup closes it.
+        clickAt (display, editor, 25, 400);
+        const auto storedMain = grabAll (mainPlaces);
+
+        const auto other = (i + 1) % 7;
+        clickAt (display, editor, 250, 30);
+        clickAt (display, editor, 675, 50 + listTop + 6 + other * 33 + 13);
+        EXPECT_TRUE (settingsHold (themeColourValues[other]));
+        clickAt (display, editor, 675, 50 + listTop + 6 + i * 33 + 13);
+        EXPECT_TRUE (settingsHold (themeColourValues[i]));
+        // The list too is looked at freshly opened, as before.
+        clickAt (display, editor, 25, 400);
+        clickAt (display, editor, 250, 30);
+        const auto chosenList = grabAll ({ list });
+        clickAt (display, editor, 25, 400);
+        const auto chosenMain = grabAll (mainPlaces);
+
+        for (size_t p = 0; p < mainPlaces.size(); ++p)
+            EXPECT_TRUE (storedMain[p] == chosenMain[p]) << mainPlaces[p].name << " differs";
+        EXPECT_TRUE (storedList[0] == chosenList[0]) << "the About colour list differs";
+
+        session.close();
     }
 }
 } // namespace quorvel::test::x11
