@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -73,30 +74,37 @@ inline bool showsText (const ScreenArea& line)
     return line.brightest() > 400;
 }
 
-// Runs the host's loop until the condition holds or the deadline passes; answers the condition.
+// Runs the host's loop until the condition holds or a deadline of some seconds passes; answers
+// the condition.
 using RunUntil = std::function<bool (const std::function<bool()>&)>;
 
-// Waits until nothing in the given places changes over ten turns of the host's loop, time for
-// the pointer's last move and the repaints it causes to arrive.
+// Waits until nothing in the given places has changed for ten turns of the host's loop and a
+// quarter of a second: time for the pointer's last move and the repaints it causes to arrive on
+// a busy machine.
 inline void waitUntilStill (Display* display, const std::vector<EditorOnScreen>& editors, const std::vector<EditorPlace>& places, const RunUntil& runUntil)
 {
     std::vector<ScreenArea> last;
     int stillLooks = 0;
+    auto lastChange = std::chrono::steady_clock::now();
     runUntil ([&]
               {
                   std::vector<ScreenArea> now;
                   for (const auto& editor : editors)
                       for (const auto& place : places)
                           now.push_back (editor.grab (display, place));
-                  stillLooks = now == last ? stillLooks + 1 : 0;
+                  if (now != last)
+                  {
+                      stillLooks = 0;
+                      lastChange = std::chrono::steady_clock::now();
+                  }
                   last = std::move (now);
-                  return stillLooks >= 10;
+                  return ++stillLooks >= 10 && std::chrono::steady_clock::now() - lastChange >= std::chrono::milliseconds (250);
               });
 }
 
 // Hovers a control of editors[hovered] from a pointer resting outside every editor: that control
-// answers (brightens, or opens its popup) and that editor's tooltip line shows a text; no other editor's control or tooltip
-// line changes, but for a line's old text clearing on its own time.
+// answers (brightens, or opens its popup) and that editor's tooltip line shows a text; no other
+// editor's control or tooltip line changes, but for a line's old text clearing on its own time.
 inline void expectHoverReachesOnly (Display* display, const std::vector<EditorOnScreen>& editors, size_t hovered,
                                     const HoveredControl& control, const RunUntil& runUntil)
 {
@@ -137,6 +145,7 @@ inline void expectHoverReachesOnly (Display* display, const std::vector<EditorOn
         EXPECT_TRUE (line == lineBefore[other] || ! showsText (line)) << "editor " << other << "'s tooltip line changed";
     }
 }
+
 //==============================================================================
 // The About popup (100 smaller than the editor, centred) and its colour list: seven options of
 // 27 with gaps of 6 below a top that depends on the trademark line.
@@ -222,8 +231,8 @@ inline void expectStoredThemesLookAsChosen (Display* display, const EditorSessio
         const auto chosenMain = grabAll (mainPlaces);
 
         for (size_t p = 0; p < mainPlaces.size(); ++p)
-            EXPECT_TRUE (storedMain[p] == chosenMain[p]) << mainPlaces[p].name << " differs";
-        EXPECT_TRUE (storedList[0] == chosenList[0]) << "the About colour list differs";
+            EXPECT_TRUE (storedMain[p] == chosenMain[p]) << mainPlaces[p].name << ": " << storedMain[p].differenceFrom (chosenMain[p]);
+        EXPECT_TRUE (storedList[0] == chosenList[0]) << "the About colour list: " << storedList[0].differenceFrom (chosenList[0]);
 
         session.close();
     }

@@ -213,6 +213,28 @@ struct ScreenArea
     bool operator== (const ScreenArea& other) const { return width == other.width && height == other.height && pixels == other.pixels; }
     bool operator!= (const ScreenArea& other) const { return ! operator== (other); }
 
+    // For a failure message: how many pixels differ from another look at the same place, where,
+    // and by how much at most in one channel.
+    std::string differenceFrom (const ScreenArea& other) const
+    {
+        if (width != other.width || height != other.height)
+            return "another size";
+
+        int n = 0, step = 0, left = width, top = height, right = -1, bottom = -1;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                if (const auto a = at (px, py), b = other.at (px, py); a != b)
+                {
+                    ++n;
+                    for (int shift : { 0, 8, 16 })
+                        step = std::max (step, std::abs ((int) ((a >> shift) & 0xFF) - (int) ((b >> shift) & 0xFF)));
+                    left = std::min (left, px), top = std::min (top, py), right = std::max (right, px), bottom = std::max (bottom, py);
+                }
+
+        return std::to_string (n) + " pixels differ within x " + std::to_string (left) + ".." + std::to_string (right) + ", y "
+               + std::to_string (top) + ".." + std::to_string (bottom) + ", by up to " + std::to_string (step);
+    }
+
     // The largest sum of red, green and blue: how bright the brightest drawing is.
     int brightest() const
     {
@@ -220,15 +242,6 @@ struct ScreenArea
         for (auto p : pixels)
             most = std::max (most, (int) ((p >> 16) & 0xFF) + (int) ((p >> 8) & 0xFF) + (int) (p & 0xFF));
         return most;
-    }
-
-    // How many pixels hold exactly this colour.
-    int count (uint32_t rgb) const
-    {
-        int n = 0;
-        for (auto p : pixels)
-            n += p == (rgb & 0xFFFFFF) ? 1 : 0;
-        return n;
     }
 };
 

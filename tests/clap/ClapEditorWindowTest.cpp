@@ -233,7 +233,17 @@ TEST (ClapEditorWindow, AStoredThemeColourLooksAsWhenChosen)
 
     x11::EditorSession session;
     session.settingsFile = home.settingsFile();
-    session.runUntil = [&] (const std::function<bool()>& condition) { return runUntil (host, plugin, condition); };
+    session.runUntil = [&] (const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            host.runMainLoop (plugin, 1, 10);
+        }
+        return true;
+    };
     session.open = [&]
     {
         openEditorIn (parent, host, plugin, *gui);

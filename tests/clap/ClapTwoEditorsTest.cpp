@@ -5,6 +5,7 @@
 #include "ClapEditorWindowSupport.h"
 #include "tests/EditorWindowChecks.h"
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 
@@ -71,14 +72,15 @@ TEST (ClapEditorWindow, TwoEditorsInOneProcessEachAnswerOnlyTheirOwnPointer)
     std::vector<HostedEditor*> open { a.get(), b.get() };
     const x11::RunUntil runUntil = [&] (const std::function<bool()>& condition)
     {
-        for (int round = 0; round < 300; ++round)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! condition())
         {
-            if (condition())
-                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             for (auto* editor : open)
                 editor->host.runMainLoop (*editor->instance, 1, 5);
         }
-        return condition();
+        return true;
     };
     const auto screens = [&]
     {

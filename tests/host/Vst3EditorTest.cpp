@@ -269,7 +269,7 @@ TEST (Vst3EditorWindow, AStoredThemeColourLooksAsWhenChosen)
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     x11::EditorSession session;
     session.settingsFile = home.settingsFile();
-    session.runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition, 3000); };
+    session.runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition, 5000); };
     session.open = [&]
     {
         editor.reset (plugin->createEditorIfNeeded());
