@@ -2,15 +2,14 @@
 
 #include "presets/PresetModel.h"
 #include "processor/StateDocument.h"
+#include "ui/toolkit/AlertBox.h"
 
 namespace qvl
 {
 PresetModelSync::PresetModelSync (juce::ValueTree tree, exl::PluginProcessor* p)
     : presetTree (tree), processor (p)
 {
-    showMessageBox = [] (const juce::MessageBoxOptions& options) {
-        juce::NativeMessageBox::showAsync (options, (juce::ModalComponentManager::Callback*) nullptr);
-    };
+    showMessageBox = [] (const juce::MessageBoxOptions& options) { exl::showAlertBoxAsync (options); };
 
     presetTree.addListener (this);
     zdm::SelectionModelListener::setValueTree (presetTree);

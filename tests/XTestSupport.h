@@ -4,11 +4,15 @@
 // through the X server's XTEST extension, the settings file's home, and screenshots.
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quorvel::test::x11
 {
@@ -81,6 +85,18 @@ inline bool leftClickAt (Display* display, int screenX, int screenY)
     return clickAt (display, screenX, screenY, 1);
 }
 
+// The pointer moved to a point of the screen without a button: what hovering is.
+inline bool moveTo (Display* display, int screenX, int screenY)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (! XTestQueryExtension (display, &event, &error, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+    XSync (display, False);
+    return true;
+}
+
 // A drag with the left button held, in steps of relative movement: a control that warps the
 // pointer back during the drag still sees every step.
 inline bool dragFrom (Display* display, int screenX, int screenY, int dx, int dy, int steps, void (*between)())
@@ -124,14 +140,14 @@ inline bool wheelAt (Display* display, int screenX, int screenY, bool up)
 class ParentWindow
 {
 public:
-    ParentWindow (int width = 1600, int height = 1100)
+    ParentWindow (int width = 1600, int height = 1100, int x = 0, int y = 0)
     {
         XSetErrorHandler (ignoreXError);
         display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return;
 
-        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0x202020);
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), x, y, (unsigned) width, (unsigned) height, 0, 0, 0x202020);
         XMapWindow (display, window);
         XSync (display, False);
     }
@@ -186,6 +202,65 @@ private:
     std::string previousHome, previousConfig;
     bool hadConfig = false;
 };
+
+// What the X server shows in a rectangle of the screen, one 0xRRGGBB value per pixel.
+struct ScreenArea
+{
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t at (int px, int py) const { return pixels[(size_t) (py * width + px)]; }
+    bool operator== (const ScreenArea& other) const { return width == other.width && height == other.height && pixels == other.pixels; }
+    bool operator!= (const ScreenArea& other) const { return ! operator== (other); }
+
+    // For a failure message: how many pixels differ from another look at the same place, where,
+    // and by how much at most in one channel.
+    std::string differenceFrom (const ScreenArea& other) const
+    {
+        if (width != other.width || height != other.height)
+            return "another size";
+
+        int n = 0, step = 0, left = width, top = height, right = -1, bottom = -1;
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                if (const auto a = at (px, py), b = other.at (px, py); a != b)
+                {
+                    ++n;
+                    for (int shift : { 0, 8, 16 })
+                        step = std::max (step, std::abs ((int) ((a >> shift) & 0xFF) - (int) ((b >> shift) & 0xFF)));
+                    left = std::min (left, px), top = std::min (top, py), right = std::max (right, px), bottom = std::max (bottom, py);
+                }
+
+        return std::to_string (n) + " pixels differ within x " + std::to_string (left) + ".." + std::to_string (right) + ", y "
+               + std::to_string (top) + ".." + std::to_string (bottom) + ", by up to " + std::to_string (step);
+    }
+
+    // The largest sum of red, green and blue: how bright the brightest drawing is.
+    int brightest() const
+    {
+        int most = 0;
+        for (auto p : pixels)
+            most = std::max (most, (int) ((p >> 16) & 0xFF) + (int) ((p >> 8) & 0xFF) + (int) (p & 0xFF));
+        return most;
+    }
+};
+
+inline ScreenArea grab (Display* display, int x, int y, int width, int height)
+{
+    ScreenArea area { x, y, width, height, {} };
+    XSync (display, False);
+
+    if (auto* image = XGetImage (display, DefaultRootWindow (display), x, y, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
+    {
+        area.pixels.reserve ((size_t) (width * height));
+        for (int py = 0; py < height; ++py)
+            for (int px = 0; px < width; ++px)
+                area.pixels.push_back ((uint32_t) XGetPixel (image, px, py) & 0xFFFFFF);
+        XDestroyImage (image);
+    }
+
+    return area;
+}
 
 // A picture of the whole screen into the working folder (the build tree), for a person.
 inline void screenshot (const std::string& name)

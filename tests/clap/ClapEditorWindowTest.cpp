@@ -2,6 +2,7 @@
 // pointer, so they run alone (RUN_SERIAL): no other test's window may lie on top.
 
 #include "ClapEditorWindowSupport.h"
+#include "tests/EditorWindowChecks.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -211,5 +212,52 @@ TEST (ClapEditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
 
     gui->destroy (&plugin);
     host.runMainLoop (plugin, 5, 5);
+    EXPECT_EQ (host.threadViolations.load(), 0);
+}
+
+// For every theme colour and at two scales: an editor opened on a settings file holding the
+// colour looks exactly as it does once the colour is chosen by clicking.
+TEST (ClapEditorWindow, AStoredThemeColourLooksAsWhenChosen)
+{
+    x11::TemporaryHome home;
+    x11::ParentWindow parent;
+    if (parent.display == nullptr)
+        GTEST_SKIP() << "no X display; scripts/test.sh runs this under xvfb-run";
+
+    ClapModule module;
+    ClapTestHost host;
+    ClapInstance instance (module, host);
+    const auto& plugin = *instance;
+    const auto* gui = instance.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+
+    x11::EditorSession session;
+    session.settingsFile = home.settingsFile();
+    session.runUntil = [&] (const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            host.runMainLoop (plugin, 1, 10);
+        }
+        return true;
+    };
+    session.open = [&]
+    {
+        openEditorIn (parent, host, plugin, *gui);
+        const auto child = x11::firstChild (parent.display, parent.window);
+        return x11::EditorOnScreen { child.x, child.y, 1.0 };
+    };
+    session.close = [&]
+    {
+        gui->destroy (&plugin);
+        host.runMainLoop (plugin, 5, 5);
+    };
+
+    // At this height and without the trademark line the About lists start at y 26.
+    x11::expectStoredThemesLookAsChosen (parent.display, session, 26, 1.0, "1");
+    x11::expectStoredThemesLookAsChosen (parent.display, session, 26, 1.5, "1.5");
     EXPECT_EQ (host.threadViolations.load(), 0);
 }

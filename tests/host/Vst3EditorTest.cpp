@@ -1,5 +1,6 @@
 #include "Vst3EditorWindowSupport.h"
 #include "Vst3Host.h"
+#include "tests/EditorWindowChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -249,5 +250,43 @@ TEST (Vst3EditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
     XCloseDisplay (display);
     editor->removeFromDesktop();
     editor.reset();
+    plugin.reset();
+}
+
+// For every theme colour and at two scales: an editor opened on a settings file holding the
+// colour looks exactly as it does once the colour is chosen by clicking.
+TEST (Vst3EditorWindow, AStoredThemeColourLooksAsWhenChosen)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "no X display";
+
+    x11::TemporaryHome home;
+    auto plugin = loadQuorvelVst3();
+    ASSERT_NE (plugin, nullptr);
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    x11::EditorSession session;
+    session.settingsFile = home.settingsFile();
+    session.runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition, 5000); };
+    session.open = [&]
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        quorvel::test::showAtScreenCorner (*editor);
+        const auto origin = editor->getScreenPosition();
+        return x11::EditorOnScreen { origin.x, origin.y, 1.0 };
+    };
+    session.close = [&]
+    {
+        editor->removeFromDesktop();
+        editor.reset();
+    };
+
+    // At this height and with the trademark line the About lists start at y 8.
+    x11::expectStoredThemesLookAsChosen (display, session, 8, 1.0, "1");
+    x11::expectStoredThemesLookAsChosen (display, session, 8, 1.5, "1.5");
+
+    XCloseDisplay (display);
     plugin.reset();
 }

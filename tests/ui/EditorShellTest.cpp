@@ -296,6 +296,55 @@ TEST (PluginEditor, EachEditorKeepsItsOwnTheme)
     EXPECT_EQ (colour (mainA.getProcessorEditor(), qvl::ThemeColourId::Background), 0xFF425C7Fu);
 }
 
+// A stored colour reaches the editor's own look-and-feel, whole, before the editor is ever
+// painted; JUCE's default look-and-feel, which every editor of the process shares, keeps its
+// colours whatever the editors' themes were.
+TEST (PluginEditor, AStoredThemeIsTheEditorsOwnAndJucesDefaultLookAndFeelStaysUntouched)
+{
+    const std::vector<int> ids { (int) qvl::ThemeColourId::Normal, (int) qvl::ThemeColourId::Disabled, (int) qvl::ThemeColourId::MouseOver,
+                                 (int) qvl::ThemeColourId::Background, juce::Label::textColourId };
+    const auto defaultColours = [&]
+    {
+        auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+        std::vector<juce::uint32> colours;
+        for (auto id : ids)
+            colours.push_back (lookAndFeel.isColourSpecified (id) ? lookAndFeel.findColour (id).getARGB() : 0u);
+        return colours;
+    };
+    const auto before = defaultColours();
+
+    const std::pair<const char*, const char*> colours[] { { "Crimson", "ff642b36" }, { "Orange", "ffa66643" }, { "Tan", "ff907b5b" },
+                                                          { "Blue", "ff425c7f" }, { "Green", "ff2b4f32" }, { "Pink", "ffa8658e" },
+                                                          { "Violet", "ff8e6b90" } };
+    for (const auto& [name, text] : colours)
+    {
+        SCOPED_TRACE (name);
+        const auto accent = juce::Colour ((juce::uint32) juce::String (text).getHexValue32());
+        juce::LookAndFeel_V4 expected;
+        qvl::applyThemeColour (expected, false, accent);
+
+        ScopedSettingsFile settings;
+        settings.write ("ThemeColour", text);
+        QuorvelAudioProcessor processor;
+        auto stored = openEditor (processor);
+        for (auto id : ids)
+            EXPECT_EQ (stored->getLookAndFeel().findColour (id), expected.findColour (id)) << id;
+        EXPECT_EQ (qvl::findComponentColour (*stored->getMainEditor(), qvl::ThemeColourId::Normal), expected.findColour (0));
+
+        // The same colour chosen in the list of an editor that opened with another one.
+        settings.write ("ThemeColour", juce::String (text) == "ff8e6b90" ? "ff642b36" : "ff8e6b90");
+        auto chosen = openEditor (processor);
+        choiceWithText (uiOf (*chosen).getChildWithName (qvl::ui::themeColour), name).setProperty ("SelectionModel_RequestSelection", true, nullptr);
+        EXPECT_EQ (uiOf (*chosen).getProperty (qvl::ui::themeColour).toString(), text);
+        for (auto id : ids)
+            EXPECT_EQ (chosen->getLookAndFeel().findColour (id), stored->getLookAndFeel().findColour (id)) << id;
+
+        EXPECT_EQ (defaultColours(), before);
+    }
+
+    EXPECT_EQ (defaultColours(), before);
+}
+
 TEST (PluginEditor, TwentyOpenAndCloseCyclesWithPopupsOpen)
 {
     ScopedSettingsFile settings;

@@ -428,6 +428,16 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     shown->repaint();
     pump (30);
 
+    // A mouse-down in another editor's window is not one in its own.
+    {
+        auto other = openEditor (rig.processor);
+        HostFrame frame (*other);
+        TestWindow window (frame, { 200, 150 });
+        window.click (*other->getMainEditor(), { 990.0f, 300.0f });
+        pump (30);
+        EXPECT_TRUE (client.exists());
+    }
+
     // A mouse-down closes it and does not reach the control under it.
     GestureSpy spy (rig.processor);
     auto& macro = rig.main().macros[0].slider;

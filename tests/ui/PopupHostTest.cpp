@@ -258,6 +258,12 @@ TEST (PopupHost, MoveAndMouseDownRulesWithTwoStackedPopups)
     window.click (*p.host.getContent (p.second.id), { 10, 10 });
     EXPECT_EQ (p.open(), "12") << "a click in popup 2 closes nothing";
 
+    // Out of the window straight from the anchor: popup 2 closes all the same.
+    window.move (p.inner, { 50, 15 });
+    window.leave();
+    EXPECT_EQ (p.open(), "1-");
+    p.openSecond();
+
     window.click (p.host, { 900, 600 });
     EXPECT_EQ (p.open(), "--");
 

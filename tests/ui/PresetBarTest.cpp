@@ -245,3 +245,44 @@ TEST (PresetBar, OpeningAndClosingTheEditorWithTheBrowserOpenLeavesNothingBehind
     pump (20);
     EXPECT_EQ (editor.processor.openEditorCount.load(), 1);
 }
+
+// A save that fails shows its message box with the warning icon whole inside the box.
+TEST (PresetBar, AFailedSaveShowsItsBoxWithTheWholeIcon)
+{
+    PresetEditor editor;
+    // A path below a regular file: its folder can never be made.
+    const auto blocker = juce::File::createTempFile ("blocker");
+    blocker.replaceWithText ("x");
+    const auto path = blocker.getChildFile ("Keep.quorvel").getFullPathName();
+
+    editor.editor->getPresetTree().setProperty (qvl::properties::requestSaveToPath, path, nullptr);
+    juce::AlertWindow* box = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] { return (box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    EXPECT_EQ (box->getName(), "Failed to save preset.");
+    EXPECT_EQ (box->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_TRUE (box->isOnDesktop());
+
+    // The icon's pixels: the warning red, well apart from the grey box and its white text.
+    const auto picture = box->createComponentSnapshot (box->getLocalBounds());
+    artefactFolder().getChildFile ("save-failed-box.png").deleteFile();
+    juce::FileOutputStream out (artefactFolder().getChildFile ("save-failed-box.png"));
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+
+    juce::Rectangle<int> icon;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (const auto c = juce::Colour (pixelAt (picture, x, y)); c.getRed() > c.getGreen() + 40 && c.getRed() > c.getBlue() + 40)
+                icon = icon.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : icon.getUnion ({ x, y, 1, 1 });
+
+    const auto inside = box->getLocalBounds().reduced (3);
+    EXPECT_TRUE (inside.contains (icon)) << icon.toString() << " in " << box->getLocalBounds().toString();
+    EXPECT_GE (icon.getWidth(), 40);
+    EXPECT_GE (icon.getHeight(), 35);
+    EXPECT_NEAR (icon.getWidth(), icon.getHeight(), 4);
+
+    for (auto* child : box->getChildren())
+        if (auto* ok = dynamic_cast<juce::TextButton*> (child))
+            ok->triggerClick();
+    EXPECT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    blocker.deleteFile();
+}

@@ -17,7 +17,6 @@ ModulationsOverlay::ModulationsOverlay (IComponentData& data, exl::IPopupHandle&
       popupHandle (handle),
       modulationsTree (data.getModulationsModel())
 {
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
     setInterceptsMouseClicks (false, false);
     setBufferedToImage (true);
     showSources ({});
@@ -25,8 +24,21 @@ ModulationsOverlay::ModulationsOverlay (IComponentData& data, exl::IPopupHandle&
 
 ModulationsOverlay::~ModulationsOverlay()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    listenToWindow (nullptr);
     showSources ({});
+}
+
+void ModulationsOverlay::listenToWindow (juce::Component* window)
+{
+    if (window == listenedWindow.getComponent())
+        return;
+
+    if (auto* previous = listenedWindow.getComponent())
+        previous->removeMouseListener (this);
+
+    listenedWindow = window;
+    if (window != nullptr)
+        window->addMouseListener (this, true);
 }
 
 void ModulationsOverlay::showSources (const std::vector<juce::String>& shown)
@@ -63,6 +75,9 @@ void ModulationsOverlay::scanComponents (juce::Component* component)
 
 void ModulationsOverlay::parentHierarchyChanged()
 {
+    // Mouse-downs anywhere in its own window close it; another editor's window is not its business.
+    listenToWindow (getParentComponent() != nullptr ? getTopLevelComponent() : nullptr);
+
     parameterControls.clear();
     scanComponents (getTopLevelComponent());
 

@@ -12,7 +12,8 @@ namespace qvl
 class IComponentData;
 
 // A transparent layer over the main editor with a cable from every modulated knob to each of
-// its sources' controls, and every source in use highlighted. Any mouse-down closes it.
+// its sources' controls, and every source in use highlighted. Any mouse-down in its window
+// closes it.
 class ModulationsOverlay : public juce::Component
 {
 public:
@@ -40,6 +41,7 @@ private:
     void scanComponents (juce::Component* component);
     void drawSourceBadge (juce::Graphics& g, juce::Point<float> centre, const juce::String& label);
     void showSources (const std::vector<juce::String>& shown);
+    void listenToWindow (juce::Component* window);
     std::optional<juce::Point<float>> centreOf (const juce::WeakReference<juce::Component>& control) const;
 
     IComponentData& componentData;
@@ -49,6 +51,7 @@ private:
     std::map<juce::String, juce::WeakReference<juce::Component>> parameterControls;
     std::map<juce::String, juce::WeakReference<juce::Component>> modulatorControls;
     std::map<juce::String, std::vector<juce::String>> assignedModulations;
+    juce::Component::SafePointer<juce::Component> listenedWindow;
 
     JUCE_DECLARE_NON_COPYABLE (ModulationsOverlay)
 };

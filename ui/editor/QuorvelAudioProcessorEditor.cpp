@@ -6,6 +6,7 @@
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/UiIdentifiers.h"
 #include "ui/editor/models/UserScale.h"
+#include "ui/toolkit/EmbeddedWindowFront.h"
 
 #include <cmath>
 
@@ -117,6 +118,23 @@ void QuorvelAudioProcessorEditor::resized()
 {
     if (mainEditor != nullptr)
         mainEditor->setBounds (0, 0, getWidth(), getHeight());
+}
+
+bool QuorvelAudioProcessorEditor::hitTest (int x, int y)
+{
+    // JUCE asks this before it decides which window the pointer is in.
+    if (auto* window = getTopLevelComponent(); window->isOnDesktop())
+        exl::bringToFrontWhenPointerIsOver (*window);
+
+    return juce::AudioProcessorEditor::hitTest (x, y);
+}
+
+void QuorvelAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The format wrapper holding the editor on the desktop would answer hit tests itself; asking
+    // its children brings the question here.
+    if (auto* wrapper = getParentComponent(); wrapper != nullptr && wrapper->getParentComponent() == nullptr)
+        wrapper->setInterceptsMouseClicks (false, true);
 }
 
 void QuorvelAudioProcessorEditor::setScaleFactor (float newScale)

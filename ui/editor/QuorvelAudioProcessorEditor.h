@@ -38,6 +38,8 @@ public:
     static int heightFor (bool lfoEditorExpanded, bool transformEditorExpanded) noexcept;
 
     void resized() override;
+    bool hitTest (int x, int y) override;
+    void parentHierarchyChanged() override;
     // The host's scale; the editor applies it times the user's scale.
     void setScaleFactor (float newScale) override;
 

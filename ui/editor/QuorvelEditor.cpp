@@ -117,10 +117,30 @@ QuorvelEditor::~QuorvelEditor()
 
 void QuorvelEditor::applyTheme (const juce::var& themeColour)
 {
-    const auto accent = accentFrom (themeColour);
+    accent = accentFrom (themeColour);
     applyThemeColour (effectAreaLookAndFeel, true, accent);
-    applyThemeColour (getLookAndFeel(), false, accent);
+    applyNeutralTheme();
     repaint();
+}
+
+// The rest of the editor draws with the look-and-feel of the window it sits in. Until it sits in
+// one (the first theme arrives while it is being built) that would be JUCE's default, which every
+// editor of the process shares: that one is never written, the accent waits for a parent.
+void QuorvelEditor::applyNeutralTheme()
+{
+    auto& lookAndFeel = getLookAndFeel();
+    if (&lookAndFeel != &juce::LookAndFeel::getDefaultLookAndFeel())
+        applyThemeColour (lookAndFeel, false, accent);
+}
+
+void QuorvelEditor::parentHierarchyChanged()
+{
+    applyNeutralTheme();
+}
+
+void QuorvelEditor::lookAndFeelChanged()
+{
+    applyNeutralTheme();
 }
 
 void QuorvelEditor::openAboutPopup (const juce::ModifierKeys& modifiers)

@@ -11,6 +11,7 @@
 #include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
 #include "ui/editor/MainEditorLayout.h"
+#include "ui/editor/ThemeColours.h"
 #include "ui/editor/Tooltips.h"
 #include "ui/toolkit/MouseHelpers.h"
 #include "ui/toolkit/PopupHost.h"
@@ -33,6 +34,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
+    void lookAndFeelChanged() override;
 
     const MainEditorLayout& getLayout() const noexcept { return layout; }
     LogoButton& getLogoButton() noexcept { return logoButton; }
@@ -47,6 +50,7 @@ public:
 
 private:
     void applyTheme (const juce::var& themeColour);
+    void applyNeutralTheme();
     void openAboutPopup (const juce::ModifierKeys& modifiers);
 
     IComponentData& data;
@@ -79,6 +83,7 @@ private:
     Tooltips tooltips;
     TooltipComponent tooltipComponent;
     juce::LookAndFeel_V4 effectAreaLookAndFeel;
+    juce::Colour accent = defaultThemeColour;
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;
     ProcessorEditor processorEditor;

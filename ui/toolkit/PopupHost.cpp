@@ -89,6 +89,13 @@ public:
         remove (marked);
     }
 
+    // A pointer that leaves the window straight from an anchor makes no move inside it.
+    void mouseExit (const juce::MouseEvent& e) override
+    {
+        if (auto* host = hostComponent.getComponent(); host != nullptr && ! containsPointer (*host, screenPositionOf (e)))
+            mouseMove (e);
+    }
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         const auto pointer = screenPositionOf (e);
