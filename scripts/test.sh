@@ -19,12 +19,15 @@ TSAN_TEST_TARGETS=(quorvel_watch_tests quorvel_preset_tests)
 FUZZ_TARGETS=(quorvel_state_fuzzer quorvel_clap_state_fuzzer)
 
 # Runs one gtest executable in one shard per core; the instrumented tests run several times
-# slower than the normal ones.
+# slower than the normal ones. A shard that hangs is ended after QUORVEL_SHARD_TIMEOUT seconds
+# (30 minutes: far beyond what a shard takes on a loaded machine, short of CI's limit) and
+# fails the run, as ctest's own limit does for the ordinary run.
 run_sharded() {
     local executable=$1 shards pids=() failed=0
     shards=$(nproc)
     for ((shard = 0; shard < shards; ++shard)); do
-        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "$executable" --gtest_brief=1 &
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+            timeout --kill-after=30 "${QUORVEL_SHARD_TIMEOUT:-1800}" "$executable" --gtest_brief=1 &
         pids+=($!)
     done
     for pid in "${pids[@]}"; do wait "$pid" || failed=1; done

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,8 +100,17 @@ inline bool moveTo (Display* display, int screenX, int screenY)
 }
 
 // A drag with the left button held, in steps of relative movement: a control that warps the
-// pointer back during the drag still sees every step.
-inline bool dragFrom (Display* display, int screenX, int screenY, int dx, int dy, int steps, void (*between)())
+// pointer back during the drag still sees every step. `between` runs after each event, with
+// what was sent: until the plug-in has handled it.
+enum class DragEvent
+{
+    move,
+    press,
+    step,
+    release
+};
+
+inline bool dragFrom (Display* display, int screenX, int screenY, int dx, int dy, int steps, const std::function<void (DragEvent)>& between)
 {
     int event = 0, error = 0, major = 0, minor = 0;
     if (! XTestQueryExtension (display, &event, &error, &major, &minor))
@@ -107,19 +118,19 @@ inline bool dragFrom (Display* display, int screenX, int screenY, int dx, int dy
 
     XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
     XSync (display, False);
-    between();
+    between (DragEvent::move);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XSync (display, False);
-    between();
+    between (DragEvent::press);
     for (int step = 0; step < steps; ++step)
     {
         XTestFakeRelativeMotionEvent (display, dx / steps, dy / steps, CurrentTime);
         XSync (display, False);
-        between();
+        between (DragEvent::step);
     }
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
     XSync (display, False);
-    between();
+    between (DragEvent::release);
     return true;
 }
 
@@ -260,6 +271,40 @@ inline ScreenArea grab (Display* display, int x, int y, int width, int height)
     }
 
     return area;
+}
+
+// What the X server shows in an area of the screen, pixel by pixel: a test waits for a window's
+// picture to change (a menu drawn, a popup gone) instead of waiting a fixed time.
+inline std::vector<unsigned long> picture (Display* display, int x, int y, int width, int height)
+{
+    std::vector<unsigned long> pixels;
+    XSync (display, False);
+    auto* image = XGetImage (display, DefaultRootWindow (display), x, y, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return pixels;
+    pixels.reserve ((size_t) width * (size_t) height);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels.push_back (XGetPixel (image, column, row));
+    XDestroyImage (image);
+    return pixels;
+}
+
+struct Area
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+inline std::vector<unsigned long> picture (Display* display, const Area& area)
+{
+    return picture (display, area.x, area.y, area.width, area.height);
+}
+
+// How many colours a picture holds: an editor that has drawn itself shows many, an empty
+// window one.
+inline size_t coloursIn (const std::vector<unsigned long>& pixels)
+{
+    return std::set<unsigned long> (pixels.begin(), pixels.end()).size();
 }
 
 // A picture of the whole screen into the working folder (the build tree), for a person.

@@ -66,6 +66,12 @@ bool DirectoryModelSync::isWatching (const DirectoryModel& model) const
     return false;
 }
 
+size_t DirectoryModelSync::getNumQueuedEvents() const
+{
+    const std::lock_guard<std::mutex> lock (queueLock);
+    return queue.size();
+}
+
 void DirectoryModelSync::handleFileAction (watch::WatchID id, const std::string& dir, const std::string& filename,
                                            watch::Actions::Action action, std::string oldFilename)
 {

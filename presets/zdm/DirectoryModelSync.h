@@ -37,6 +37,9 @@ public:
     // Whether the model's folder is followed (a missing folder is not).
     bool isWatching (const DirectoryModel& model) const;
 
+    // How many changes the watcher has queued for the next batch; any thread.
+    size_t getNumQueuedEvents() const;
+
     static constexpr int batchIntervalMs = 30;
 
 private:
@@ -62,7 +65,7 @@ private:
     mutable std::mutex watchLock;
     std::map<watch::WatchID, Watch> watches;
 
-    std::mutex queueLock;
+    mutable std::mutex queueLock;
     std::vector<Event> queue;
     bool messagePosted = false;
 

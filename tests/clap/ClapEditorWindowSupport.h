@@ -7,22 +7,70 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <poll.h>
+#include <vector>
+
 // Last: Xlib defines names that other headers use.
 #include "tests/XTestSupport.h"
 
 namespace quorvel::test
 {
-// Runs the host's loop until the condition holds or two seconds pass.
+// How long a step of the editor may take before the test counts it as never happening: it
+// guards against a hang, so it is generous enough for a loaded machine.
+constexpr std::chrono::seconds hangDeadline { 20 };
+
+// Runs the host's loop until the condition holds or the deadline passes.
 template <typename Condition>
 bool runUntil (ClapTestHost& host, const clap_plugin_t& plugin, Condition condition)
 {
-    for (int round = 0; round < 200; ++round)
+    const auto end = std::chrono::steady_clock::now() + hangDeadline;
+    while (! condition())
     {
-        if (condition())
-            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return condition();
         host.runMainLoop (plugin, 1, 10);
     }
-    return condition();
+    return true;
+}
+
+// Whether a descriptor the plug-in registered has input it has not read: X events on its
+// connection, or messages its JUCE posted to itself.
+inline bool inputPending (const ClapTestHost& host)
+{
+    std::vector<pollfd> polled;
+    for (const auto& entry : host.fds)
+        polled.push_back ({ entry.first, POLLIN, 0 });
+    return ! polled.empty() && poll (polled.data(), polled.size(), 0) > 0;
+}
+
+// Runs the host's loop until the plug-in has read everything sent to it so far (the X events
+// of an input once XSync has returned) and then one more round, which runs its timers.
+inline bool runUntilSettled (ClapTestHost& host, const clap_plugin_t& plugin)
+{
+    const bool read = runUntil (host, plugin, [&] { return ! inputPending (host); });
+    host.runMainLoop (plugin, 1, 0);
+    return read;
+}
+
+// Runs the host's loop until the X server shows the area differently from `before`: the
+// plug-in has drawn what the last input changed there.
+inline bool runUntilRedrawn (ClapTestHost& host, const clap_plugin_t& plugin, Display* display, const x11::Area& area,
+                             const std::vector<unsigned long>& before)
+{
+    return runUntil (host, plugin, [&] { return x11::picture (display, area) != before; });
+}
+
+// Runs the host's loop until the editor's window in the parent is mapped, `width` × `height`
+// (when given), and drawn: a drawn editor shows many colours.
+inline bool runUntilShown (ClapTestHost& host, const clap_plugin_t& plugin, const x11::ParentWindow& parent, int width = 0, int height = 0)
+{
+    return runUntil (host, plugin, [&]
+    {
+        const auto child = x11::firstChild (parent.display, parent.window);
+        return child.count == 1 && child.viewable && (width == 0 || (child.width == width && child.height == height))
+               && x11::coloursIn (x11::picture (parent.display, child.x, child.y, child.width, child.height)) > 8;
+    });
 }
 
 // Creates the editor at scale 1 inside the parent, shows it, lets it draw and raises the parent
@@ -36,7 +84,8 @@ inline void openEditorIn (const x11::ParentWindow& parent, ClapTestHost& host, c
     window.x11 = parent.window;
     ASSERT_TRUE (gui.set_parent (&plugin, &window));
     ASSERT_TRUE (gui.show (&plugin));
-    host.runMainLoop (plugin, 30, 10);
+    ASSERT_TRUE (runUntilShown (host, plugin, parent));
     XRaiseWindow (parent.display, parent.window);
+    XSync (parent.display, False);
 }
 } // namespace quorvel::test

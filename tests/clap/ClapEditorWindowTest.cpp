@@ -51,11 +51,11 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
     window.x11 = parent.window;
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
     ASSERT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 30, 10);
+    EXPECT_TRUE (runUntilShown (host, plugin, parent));
     x11::screenshot ("clap-editor-150.png");
 
     ASSERT_TRUE (gui->set_scale (&plugin, 1.0));
-    host.runMainLoop (plugin, 30, 10);
+    EXPECT_TRUE (runUntilShown (host, plugin, parent, 1000, 657));
     auto child = x11::firstChild (parent.display, parent.window);
     ASSERT_EQ (child.count, 1);
     EXPECT_EQ (child.width, 1000);
@@ -74,7 +74,8 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
         return std::find (requests.begin(), requests.end(), std::make_pair (1000u, 739u)) != requests.end();
     };
     EXPECT_TRUE (runUntil (host, plugin, grown));
-    host.runMainLoop (plugin, 10, 10);
+    // The host does not resize its window: the editor's own grows inside it.
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).height == 739; }));
 
     ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
     EXPECT_EQ (width, 1000u);
@@ -85,11 +86,13 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
 
     // The logo opens the About popup (100 smaller, centred): its colour list, then its scale
     // list (seven options of 27 with gaps of 6), each take effect at once. Without the trademark line the lists start at y 67.
+    const x11::Area popupArea { child.x + 300, child.y + 300, 400, 100 };
+    const auto beforeAbout = x11::picture (parent.display, popupArea);
     ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 250, child.y + 30));
-    host.runMainLoop (plugin, 20, 10);
+    EXPECT_TRUE (runUntilRedrawn (host, plugin, parent.display, popupArea, beforeAbout));
     x11::screenshot ("clap-about-739.png");
     ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 675, child.y + 50 + 67 + 6 + 3 * 33 + 13));
-    host.runMainLoop (plugin, 10, 10);
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return x11::readFile (home.settingsFile()).find ("name=\"ThemeColour\" val=\"ff425c7f\"") != std::string::npos; }));
     EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"ThemeColour\" val=\"ff425c7f\""), std::string::npos);
     ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 325, child.y + 50 + 67 + 6 + 4 * 33 + 13));
     const auto scaled = [&]
@@ -98,12 +101,13 @@ TEST (ClapEditorWindow, OpensAtItsSizeScalesWithTheHostAndAHeaderClickGrowsTheHo
         return ! requests.empty() && requests.back().first == 1500u && requests.back().second >= 1108u && requests.back().second <= 1109u;
     };
     EXPECT_TRUE (runUntil (host, plugin, scaled));
-    host.runMainLoop (plugin, 20, 10);
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return x11::readFile (home.settingsFile()).find ("name=\"Scale\" val=\"1.5\"") != std::string::npos; }));
     EXPECT_NE (x11::readFile (home.settingsFile()).find ("name=\"Scale\" val=\"1.5\""), std::string::npos);
+    runUntilSettled (host, plugin);
     x11::screenshot ("clap-about-150.png");
 
     gui->destroy (&plugin);
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 0; });
 
     // The next editor opens expanded, at the chosen scale.
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
@@ -121,9 +125,10 @@ namespace
 ClapTestHost* loopHost = nullptr;
 const clap_plugin_t* loopPlugin = nullptr;
 
-void runHostBriefly()
+// Until the plug-in has read each event of the drag.
+void runHostUntilSettled (x11::DragEvent)
 {
-    loopHost->runMainLoop (*loopPlugin, 4, 10);
+    runUntilSettled (*loopHost, *loopPlugin);
 }
 } // namespace
 
@@ -150,8 +155,8 @@ TEST (ClapEditorWindow, AMacroDragReachesTheHostAsGestureAndValueEvents)
     loopHost = &host;
     loopPlugin = &plugin;
     // Macro 1 lies at (676, 6, 75, 66) in the editor.
-    ASSERT_TRUE (x11::dragFrom (parent.display, child.x + 713, child.y + 39, 0, -100, 5, runHostBriefly));
-    host.runMainLoop (plugin, 10, 10);
+    ASSERT_TRUE (x11::dragFrom (parent.display, child.x + 713, child.y + 39, 0, -100, 5, runHostUntilSettled));
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return host.flushRequests.load() > 0; }));
     EXPECT_GT (host.flushRequests.load(), 0);
 
     ClapOutputEvents out;
@@ -168,11 +173,11 @@ TEST (ClapEditorWindow, AMacroDragReachesTheHostAsGestureAndValueEvents)
     EXPECT_NEAR (instance.getValue (macro), std::min (1.0, before + 0.4), 0.02);
 
     x11::leftClickAt (parent.display, child.x + 990, child.y + 640);
-    host.runMainLoop (plugin, 20, 10);
+    runUntilSettled (host, plugin);
     x11::screenshot ("clap-header.png");
 
     gui->destroy (&plugin);
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 0; });
     loopHost = nullptr;
     loopPlugin = nullptr;
     EXPECT_EQ (host.threadViolations.load(), 0);
@@ -207,11 +212,11 @@ TEST (ClapEditorWindow, NextPresetLoadsAUserPresetAndTheHostSeesIt)
     // The next button lies at (399, 72, 35, 35) in the editor.
     ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 416, child.y + 89));
     EXPECT_TRUE (runUntil (host, plugin, [&] { return std::abs (instance.getValue (mix) - 0.3) < 1.0e-4; }));
-    host.runMainLoop (plugin, 30, 10);
+    runUntilSettled (host, plugin);
     x11::screenshot ("clap-preset-bar.png");
 
     gui->destroy (&plugin);
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 0; });
     EXPECT_EQ (host.threadViolations.load(), 0);
 }
 

@@ -30,7 +30,8 @@ TEST (ClapEditorWindow, AnArrowClickReachesTheHostAsTypeThenEffectGesturesAndEve
     const auto type1 = vst3ParameterId ("ProcessorType1"), type2 = vst3ParameterId ("ProcessorType2");
     const auto distortion = instance.getValue (type1), allpass = instance.getValue (type2);
     ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 318, child.y + 487 + 54));
-    host.runMainLoop (plugin, 20, 10);
+    EXPECT_TRUE (runUntil (host, plugin, [&] { return instance.getValue (type1) == allpass && instance.getValue (type2) == distortion; }));
+    runUntilSettled (host, plugin);
 
     ClapOutputEvents out;
     instance.params().flush (&plugin, ClapInputEvents().get(), out.get());
@@ -50,7 +51,7 @@ TEST (ClapEditorWindow, AnArrowClickReachesTheHostAsTypeThenEffectGesturesAndEve
                                                   "DistortionAmount0_Effect", "DistortionType1_Effect" }));
     EXPECT_EQ (instance.getValue (type1), allpass);
     EXPECT_EQ (instance.getValue (type2), distortion);
-    host.runMainLoop (plugin, 10, 10);
+    runUntilSettled (host, plugin);
     x11::screenshot ("clap-effects-moved-657.png");
 
     // The LFO header, then the transform header below the open LFO rows, then the LFOs shut.
@@ -63,14 +64,13 @@ TEST (ClapEditorWindow, AnArrowClickReachesTheHostAsTypeThenEffectGesturesAndEve
     {
         XRaiseWindow (parent.display, parent.window);
         ASSERT_TRUE (x11::leftClickAt (parent.display, child.x + 200, child.y + step.y));
-        for (int round = 0; round < 100 && x11::firstChild (parent.display, parent.window).height != (int) step.height; ++round)
-            host.runMainLoop (plugin, 1, 10);
+        EXPECT_TRUE (runUntilShown (host, plugin, parent, 1000, (int) step.height));
         EXPECT_EQ (x11::firstChild (parent.display, parent.window).height, (int) step.height);
-        host.runMainLoop (plugin, 10, 10);
+        runUntilSettled (host, plugin);
         x11::screenshot ("clap-effects-" + std::to_string (step.height) + ".png");
     }
 
     gui->destroy (&plugin);
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 0; });
     EXPECT_EQ (host.threadViolations.load(), 0);
 }

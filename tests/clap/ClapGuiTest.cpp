@@ -1,9 +1,4 @@
-#include "ClapTestHost.h"
-
-#include <gtest/gtest.h>
-
-// Last: Xlib defines names that other headers use.
-#include "tests/XTestSupport.h"
+#include "ClapEditorWindowSupport.h"
 
 using namespace quorvel::test;
 
@@ -62,7 +57,7 @@ TEST (ClapGui, EditorOpensInsideTheHostsX11WindowAndClosesCleanly)
     window.x11 = parent.window;
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
     ASSERT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 20, 5);
+    EXPECT_TRUE (runUntilShown (host, plugin, parent, (int) width, (int) height));
 
     auto child = x11::firstChild (parent.display, parent.window);
     ASSERT_EQ (child.count, 1);
@@ -74,21 +69,21 @@ TEST (ClapGui, EditorOpensInsideTheHostsX11WindowAndClosesCleanly)
     EXPECT_GE (host.fds.size(), 2u);
 
     EXPECT_TRUE (gui->hide (&plugin));
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return ! x11::firstChild (parent.display, parent.window).viewable; });
     EXPECT_FALSE (x11::firstChild (parent.display, parent.window).viewable);
 
     EXPECT_TRUE (gui->show (&plugin));
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).viewable; });
     EXPECT_TRUE (x11::firstChild (parent.display, parent.window).viewable);
 
     gui->destroy (&plugin);
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 0; });
     EXPECT_EQ (x11::firstChild (parent.display, parent.window).count, 0);
 
     // A second editor after the first one is gone.
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    host.runMainLoop (plugin, 5, 5);
+    runUntil (host, plugin, [&] { return x11::firstChild (parent.display, parent.window).count == 1; });
     EXPECT_EQ (x11::firstChild (parent.display, parent.window).count, 1);
     gui->destroy (&plugin);
 

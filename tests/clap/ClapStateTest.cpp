@@ -1,5 +1,6 @@
 #include "ClapTestHost.h"
 #include "tests/common/CallWatchdog.h"
+#include "tests/common/ThreadCpuTime.h"
 #include "tests/common/StateDocumentCases.h"
 
 #include <gtest/gtest.h>
@@ -138,13 +139,15 @@ TEST (ClapState, AnswersEveryCorpusAndHostileDocumentInTime)
         host.rescans.clear();
 
         ClapChunkedInputStream stream (std::vector<char> (c.bytes.begin(), c.bytes.end()), 4096);
-        const auto start = std::chrono::steady_clock::now();
+        // In time: within a second of this thread's processor time (the load runs on it), which a
+        // busy machine does not stretch; the watchdog ends a call that hangs.
+        const auto start = threadCpuTime();
         bool accepted = false;
         {
-            const CallWatchdog watchdog (std::chrono::seconds (10), "loading " + c.name + " through the CLAP state extension");
+            const CallWatchdog watchdog (std::chrono::seconds (60), "loading " + c.name + " through the CLAP state extension");
             accepted = instance.state().load (instance.get(), stream.get());
         }
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+        EXPECT_LT (threadCpuTime() - start, std::chrono::seconds (1));
 
         EXPECT_EQ (accepted, c.accepted);
         const auto after = saveState (instance, 4096);

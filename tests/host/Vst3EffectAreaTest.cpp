@@ -11,7 +11,7 @@
 // Last: Xlib defines names that other headers use.
 #include "tests/XTestSupport.h"
 
-using quorvel::test::dispatchFor;
+using quorvel::test::dispatchUntil;
 using quorvel::test::findParameterWithIdentifier;
 using quorvel::test::loadQuorvelVst3;
 namespace x11 = quorvel::test::x11;
@@ -40,6 +40,30 @@ struct GestureOrder
     std::vector<std::unique_ptr<Spy>> spies;
     std::vector<std::string> begun;
 };
+
+// Shows the editor at the screen's corner and waits until the plug-in has drawn it there.
+bool showDrawn (juce::AudioProcessorEditor& editor)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return false;
+    const bool drawn = quorvel::test::showAtScreenCorner (editor, [&]
+    {
+        const auto origin = editor.getScreenPosition();
+        return x11::coloursIn (x11::picture (display, origin.x, origin.y, editor.getWidth(), editor.getHeight())) > 8;
+    });
+    XCloseDisplay (display);
+    return drawn;
+}
+
+// Runs the message loop until the editor has its new height and the X server shows the area
+// it grew into (or shows no more) differently from before.
+bool dispatchUntilHeight (Display* display, juce::AudioProcessorEditor& editor, int height, const std::vector<unsigned long>& before)
+{
+    const auto origin = editor.getScreenPosition();
+    return dispatchUntil ([&] { return editor.getHeight() == height; })
+           && dispatchUntil ([&] { return x11::picture (display, origin.x, origin.y + 650, 1000, 280) != before; });
+}
 } // namespace
 
 // Clicks with the X server's pointer, so it runs alone (RUN_SERIAL).
@@ -68,7 +92,7 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    quorvel::test::showAtScreenCorner (*editor);
+    ASSERT_TRUE (showDrawn (*editor));
     x11::screenshot ("vst3-effects-657.png");
 
     auto* display = XOpenDisplay (nullptr);
@@ -77,7 +101,7 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
 
     // Slot 1's right arrow: (306, 42, 25, 25) in the effect area, which starts at y 487.
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 318, origin.y + 487 + 54));
-    dispatchFor (300);
+    EXPECT_TRUE (dispatchUntil ([&] { return order.begun.size() >= 7u; }));
     EXPECT_EQ (type1->getValue(), allpass);
     EXPECT_EQ (type2->getValue(), distortion);
     EXPECT_EQ (order.begun, (std::vector<std::string> { "ProcessorType1", "ProcessorType2", "AllpassCutoff0_Effect", "AllpassCutoff1_Effect",
@@ -85,16 +109,21 @@ TEST (Vst3EditorWindow, AnArrowMovesTheFirstEffectAndEveryAreaOpens)
     x11::screenshot ("vst3-effects-moved-657.png");
 
     // The LFO header (y 113), then the transform header (y 236 once the LFOs are open).
+    // Each waits until the editor has its height and has drawn the change below the old one.
+    const auto below = [&] { return x11::picture (display, origin.x, origin.y + 650, 1000, 280); };
+    auto before = below();
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
-    dispatchFor (300);
+    EXPECT_TRUE (dispatchUntilHeight (display, *editor, 739, before));
     EXPECT_EQ (editor->getHeight(), 739);
     x11::screenshot ("vst3-effects-739.png");
+    before = below();
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 253));
-    dispatchFor (300);
+    EXPECT_TRUE (dispatchUntilHeight (display, *editor, 920, before));
     EXPECT_EQ (editor->getHeight(), 920);
     x11::screenshot ("vst3-effects-920.png");
+    before = below();
     ASSERT_TRUE (x11::leftClickAt (display, origin.x + 200, origin.y + 130));
-    dispatchFor (300);
+    EXPECT_TRUE (dispatchUntilHeight (display, *editor, 838, before));
     EXPECT_EQ (editor->getHeight(), 838);
     x11::screenshot ("vst3-effects-838.png");
 

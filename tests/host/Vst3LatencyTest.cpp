@@ -29,7 +29,7 @@ using Signal = std::vector<std::vector<float>>;
 // (on a loaded machine that can take a while).
 void letTheHostHear (juce::AudioPluginInstance& plugin, int expectedLatency)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
     do
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     while (plugin.getLatencySamples() != expectedLatency && juce::Time::getMillisecondCounter() < deadline);

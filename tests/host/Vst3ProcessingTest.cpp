@@ -114,7 +114,9 @@ TEST (Vst3Processing, BypassPassesAudioUnchangedButForTheLatency)
 
     // Delayed as much as the processed sound, which the host compensates once it has heard
     // of the latency on its message thread.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    while (plugin->getLatencySamples() != 479 && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     const auto latency = plugin->getLatencySamples();
     EXPECT_EQ (latency, 479);
     for (int ch = 0; ch < 2; ++ch)

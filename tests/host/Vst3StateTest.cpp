@@ -1,5 +1,6 @@
 #include "Vst3Host.h"
 #include "tests/common/CallWatchdog.h"
+#include "tests/common/ThreadCpuTime.h"
 #include "tests/common/StateDocumentCases.h"
 
 #include <gtest/gtest.h>
@@ -51,12 +52,14 @@ TEST (Vst3State, AnswersEveryCorpusAndHostileDocumentInTime)
         juce::MemoryBlock before;
         plugin->getStateInformation (before);
 
-        const auto start = std::chrono::steady_clock::now();
+        // In time: within a second of this thread's processor time (the load runs on it), which a
+        // busy machine does not stretch; the watchdog ends a call that hangs.
+        const auto start = threadCpuTime();
         {
-            const CallWatchdog watchdog (std::chrono::seconds (10), "loading " + c.name + " through the VST3 component");
+            const CallWatchdog watchdog (std::chrono::seconds (60), "loading " + c.name + " through the VST3 component");
             setComponentState (*plugin, c.bytes);
         }
-        EXPECT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (1));
+        EXPECT_LT (threadCpuTime() - start, std::chrono::seconds (1));
 
         juce::MemoryBlock after;
         plugin->getStateInformation (after);

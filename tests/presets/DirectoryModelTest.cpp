@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "tests/common/ThreadCpuTime.h"
 
 #include "presets/PresetModel.h"
 #include "presets/zdm/DirectoryModel.h"
@@ -117,9 +118,13 @@ TEST (DirectoryModel, LinkLoopsDeepTreesAndUndecodableNamesNeitherHangNorLeak)
     const auto badName = root.getFullPathName().toStdString() + "/bad\xff\xfe.quorvel";
     { FILE* f = std::fopen (badName.c_str(), "w"); std::fputs ("<state/>", f); std::fclose (f); }
 
+    // A hang guard: a second of this thread's processor time (which a loaded machine does not
+    // stretch) for a loop through the links, 20 s on the clock for a blocking read.
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto startCpu = threadCpuTime();
     ScannedModel scanned (root);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (threadCpuTime() - startCpu, std::chrono::seconds (1));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 20000.0);
 
     const auto nodes = allNodes (scanned.model.getRoot());
     EXPECT_TRUE (nodes.contains ("A/a.quorvel"));

@@ -1,4 +1,5 @@
 #include "PresetSystemFixture.h"
+#include "tests/common/ThreadCpuTime.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -131,9 +132,12 @@ TEST_F (PresetSystemFixture, HostilePresetFilesAreRefusedQuicklyAndChangeNothing
             continue;
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
+        const auto startCpu = threadCpuTime();
         zdm::requestSelection (node);
-        // A hang guard, not a speed figure.
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << name;
+        // A hang guard, not a speed figure: a second of this thread's processor time (which a
+        // loaded machine does not stretch) for a loop, 20 s on the clock for a blocking read.
+        EXPECT_LT (threadCpuTime() - startCpu, std::chrono::seconds (1)) << name;
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 20000.0) << name;
         EXPECT_EQ (state(), before) << name;
         EXPECT_EQ (presetName(), "init") << name;
     }

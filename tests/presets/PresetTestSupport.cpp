@@ -1,5 +1,6 @@
 #include "PresetTestSupport.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -52,11 +53,11 @@ bool pumpUntil (const std::function<bool()>& condition, std::chrono::millisecond
     return true;
 }
 
-void pumpFor (std::chrono::milliseconds duration)
+bool pumpUntilMessagesDispatched()
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-    while (std::chrono::steady_clock::now() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    return pumpUntil ([arrived] { return arrived->load(); });
 }
 
 juce::StringArray childNames (const juce::ValueTree& node)

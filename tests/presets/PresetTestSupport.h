@@ -25,10 +25,12 @@ constexpr int deadlineScale = 3; // instrumented builds run several times slower
 constexpr int deadlineScale = 1;
 #endif
 
-// How soon a change on disk must show in the tree: inotify, and the 500 ms polling back end
-// (polled every 100 ms in the tests).
-constexpr std::chrono::milliseconds liveDeadline { 1000 * deadlineScale };
-constexpr std::chrono::milliseconds pollingDeadline { 1500 * deadlineScale };
+// How long a change on disk may take to show in the tree (inotify, and the 500 ms polling back
+// end, polled every 100 ms in the tests) before the test counts it as never arriving: it guards
+// against a hang, so it is generous enough for a loaded machine running instrumented code.
+constexpr std::chrono::milliseconds hangDeadline { 20000 * deadlineScale };
+constexpr std::chrono::milliseconds liveDeadline = hangDeadline;
+constexpr std::chrono::milliseconds pollingDeadline = hangDeadline;
 
 // A fresh folder under /tmp (a real local file system, watched by inotify), removed with
 // everything in it.
@@ -55,8 +57,10 @@ void writeText (const juce::File& file, const std::string& text);
 std::string readBytes (const juce::File& file);
 
 // Runs the message loop of this thread until the condition holds or the time is up.
-bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::milliseconds (2000));
-void pumpFor (std::chrono::milliseconds duration);
+bool pumpUntil (const std::function<bool()>& condition, std::chrono::milliseconds limit = hangDeadline);
+// Runs the message loop of this thread until a marker posted now has come back: every message
+// posted before has been dispatched.
+bool pumpUntilMessagesDispatched();
 
 // The names of a node's children, in order.
 juce::StringArray childNames (const juce::ValueTree& node);

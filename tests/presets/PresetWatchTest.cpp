@@ -99,11 +99,16 @@ TEST_F (PresetSystemFixture, QueuedEventsAreDroppedWhenTheSystemGoes)
     build();
     for (int i = 0; i < 200; ++i)
         writeText (user ("q" + juce::String (i) + ".quorvel"), mixPreset ("0.5"));
-    // Give the watcher time to queue, without applying anything.
-    std::this_thread::sleep_for (milliseconds (100));
+    // Until the watcher has queued some of them, without running the message loop, so that
+    // nothing is applied.
+    const auto end = std::chrono::steady_clock::now() + hangDeadline;
+    while (model().directoryModelSync.getNumQueuedEvents() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (milliseconds (1));
+    ASSERT_GT (model().directoryModelSync.getNumQueuedEvents(), 0u);
     auto userRoot = model().userModel.getRoot();
     processor.reset();
-    pumpFor (milliseconds (100));
+    // What the watcher posted before it stopped comes round and finds the system gone.
+    EXPECT_TRUE (pumpUntilMessagesDispatched());
     EXPECT_LT (userRoot.getNumChildren(), 200);
 }
 
@@ -135,6 +140,8 @@ TEST (PresetSystemShutdown, DeletingTheProcessorFromAnotherThreadIsSafe)
         }, &args);
         for (int i = 0; i < 5; ++i)
             writeText (folders.locations.userFolder.getChildFile ("p" + juce::String (i) + ".quorvel"), "<state/>");
+        // Elapsed time: the watcher runs for none, 5 or 40 ms before the processor goes, so
+        // that the rounds end it at different points of its work.
         if (round % 2 == 0)
             std::this_thread::sleep_for (milliseconds (round % 4 == 0 ? 40 : 5));
         processor.reset();

@@ -129,7 +129,7 @@ TEST (ChoiceSelector, ClicksWriteOnceAndHostChangesWriteNothing)
     TestWindow window (selector);
 
     window.click (*buttons[2], { 10, 10 });
-    pump (60); // several polls
+    waitForTimerTicks (3); // several polls
     EXPECT_FLOAT_EQ (shape.getValue(), 1.0f);
     EXPECT_EQ (spy.values ("Shape"), std::vector<float> { 1.0f });
     EXPECT_EQ (spy.count (Kind::begin), 1);
@@ -141,14 +141,14 @@ TEST (ChoiceSelector, ClicksWriteOnceAndHostChangesWriteNothing)
     spy.clear();
     window.click (*buttons[2], { 10, 10 });
     window.click (*buttons[0], { 10, 10 }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
-    pump (40);
+    waitForRefresh();
     EXPECT_TRUE (spy.events.empty());
     EXPECT_EQ (selectedIndex (list), 2);
 
     // The host moves it: the option follows, the parameter keeps its value, no gesture.
     shape.setValue (0.45f);
     ASSERT_TRUE (pumpUntil ([&] { return selectedIndex (list) == 1; }));
-    pump (40);
+    waitForRefresh();
     EXPECT_TRUE (spy.events.empty());
     EXPECT_FLOAT_EQ (shape.getValue(), 0.45f);
     EXPECT_TRUE (buttons[1]->isSelected());
@@ -216,7 +216,7 @@ TEST (ChoiceSelector, OptionColoursAndThePanelScreenshots)
 
     TestWindow window (host);
     window.move (*options[2], { 50, 10 });
-    pump (30);
+    waitForRefresh();
     ASSERT_TRUE (second.exists()) << "the pointer rests on its anchor";
 
     const auto image = window.snapshot();

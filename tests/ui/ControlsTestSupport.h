@@ -3,7 +3,8 @@
 #include "EditorTestSupport.h"
 #include "ui/editor/models/ModulationsModel.h"
 
-#include <map>
+#include <gtest/gtest.h>
+
 
 namespace quorvel::test
 {
@@ -12,7 +13,7 @@ namespace quorvel::test
 // leave it by themselves when they are deleted.
 struct ControlsRig
 {
-    ControlsRig() : editor (openEditor (processor)), frame (*editor), window (frame) { pump (40); }
+    ControlsRig() : editor (openEditor (processor)), frame (*editor), window (frame) { waitForRefresh(); }
 
     qvl::QuorvelEditor& main() { return *editor->getMainEditor(); }
     exl::Parameter& parameter (const juce::String& id) { return *editor->getParameter (juce::Identifier (id)); }
@@ -37,8 +38,9 @@ struct ControlsRig
         auto values = editor->getParameterValuesModel();
         const juce::Identifier property (id);
         const auto expected = (double) parameter (id).getValue();
-        pumpUntil ([&] { return values.hasProperty (property) && (double) values[property] == expected; }, 5000);
-        pump (40);
+        if (! pumpUntil ([&] { return values.hasProperty (property) && (double) values[property] == expected; }))
+            ADD_FAILURE() << "the values model did not mirror " << id;
+        waitForRefresh();
     }
 
     static juce::Point<float> centreOf (const juce::Component& c) { return c.getLocalBounds().getCentre().toFloat(); }

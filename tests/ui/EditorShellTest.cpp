@@ -355,7 +355,7 @@ TEST (PluginEditor, TwentyOpenAndCloseCyclesWithPopupsOpen)
         auto editor = openEditor (processor);
         HostFrame frame (*editor);
         TestWindow window (frame);
-        pump (20);
+        waitForRefresh();
 
         // Closing with the About popup open leaves nothing behind.
         if (cycle % 2 == 0)

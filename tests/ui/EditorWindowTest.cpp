@@ -12,7 +12,7 @@ namespace
 // An editor in a host's window, as a user meets it.
 struct OpenEditor
 {
-    OpenEditor() : editor (openEditor (processor)), frame (*editor), window (frame) { pump (30); }
+    OpenEditor() : editor (openEditor (processor)), frame (*editor), window (frame) { waitForRefresh(); }
 
     qvl::QuorvelEditor& main() { return *editor->getMainEditor(); }
     juce::ValueTree ui() { return editor->getUiModel(); }
@@ -108,7 +108,7 @@ TEST (EditorWindow, ChoosingAScaleInTheAboutPopupRescalesAtOnceAndKeepsItOpen)
     EXPECT_EQ (open.frame.getWidth(), 1500);
     EXPECT_NEAR (open.frame.getHeight(), 985, 1);
     EXPECT_EQ (open.settings.read ("Scale"), "1.5");
-    pump (50);
+    waitForRefresh();
     EXPECT_EQ (open.about(), about);
     EXPECT_EQ (selectedTexts (scaleList), juce::StringArray ("150%"));
 
@@ -193,16 +193,25 @@ TEST (EditorWindow, TooltipLineShowsTheHoveredControlAndClearsFiveSecondsAfterLe
 
     // The tooltip line itself has no text: the last one stays, then clears. Coming back
     // within the five seconds cancels the clearing.
+    // The probes test elapsed time: each reads the line at its delay after the pointer came to
+    // the tooltip line, which starts the five-second clearing; the clearing timer, started
+    // first, fires before a later probe and after an earlier one, however late both run.
     open.window.move (label, { 5.0f, 5.0f });
     EXPECT_EQ (open.ui().getProperty (qvl::ui::tooltip).toString(), "");
-    pump (1000);
-    EXPECT_EQ (label.getText(), "Load init preset");
+    juce::String afterOneSecond = "(not read)";
+    TimerProbe oneSecond (1000, [&] { afterOneSecond = label.getText(); });
+    oneSecond.waitUntilRun();
+    EXPECT_EQ (afterOneSecond, "Load init preset");
     open.window.move (open.main().mix.slider, { 5.0f, 5.0f });
     EXPECT_EQ (label.getText(), "Global Mix");
     open.window.move (label, { 5.0f, 5.0f });
-    pump (4600);
-    EXPECT_EQ (label.getText(), "Global Mix");
-    EXPECT_TRUE (pumpUntil ([&] { return label.getText().isEmpty(); }, 1000));
+    juce::String before = "(not read)", after = "(not read)";
+    TimerProbe beforeClearing (4600, [&] { before = label.getText(); });
+    TimerProbe afterClearing (5400, [&] { after = label.getText(); });
+    afterClearing.waitUntilRun();
+    EXPECT_TRUE (beforeClearing.hasRun());
+    EXPECT_EQ (before, "Global Mix");
+    EXPECT_EQ (after, "");
 }
 
 TEST (EditorWindow, ScreenshotsAtEveryHeightAndScale)
@@ -224,14 +233,14 @@ TEST (EditorWindow, ScreenshotsAtEveryHeightAndScale)
         open.ui().setProperty (qvl::ui::lfoEditorExpanded, c.lfo, nullptr);
         open.ui().setProperty (qvl::ui::transformEditorExpanded, c.transform, nullptr);
         open.ui().setProperty (qvl::ui::scale, c.scale, nullptr);
-        pump (30);
+        waitForRefresh();
         EXPECT_NEAR (open.frame.getHeight(), open.editor->getHeight() * c.scale, 1.0);
         open.window.saveScreenshot (c.name, 1.0f);
     }
 
     open.ui().setProperty (qvl::ui::scale, 1.0, nullptr);
     open.window.click (open.main().getLogoButton(), { 250.0f, 30.0f });
-    pump (30);
+    waitForRefresh();
     open.window.saveScreenshot ("about-popup-100", 1.0f);
 }
 
@@ -337,7 +346,7 @@ TEST (EditorWindow, EveryChildAtTheFourHeightsInItsStackingPlaceWithItsTooltip)
         SCOPED_TRACE (c.height);
         open.ui().setProperty (qvl::ui::lfoEditorExpanded, c.lfos, nullptr);
         open.ui().setProperty (qvl::ui::transformEditorExpanded, c.transforms, nullptr);
-        pump (30);
+        waitForRefresh();
         ASSERT_EQ (main.getBounds(), Box (0, 0, 1000, c.height));
 
         for (const auto& [child, box] : header)

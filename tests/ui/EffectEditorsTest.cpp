@@ -177,8 +177,8 @@ TEST (EffectEditors, AnArrowMovesTheEffectAndBothEditorsFollow)
     EXPECT_EQ (spy.count (Kind::begin, "DelayTime2_Effect"), 0);
 
     spy.clear();
-    waitForMirror (rig, { "ProcessorType1", "ProcessorType2" });
-    pump (40);
+    EXPECT_TRUE (waitForMirror (rig, { "ProcessorType1", "ProcessorType2" }));
+    waitForRefresh();
     EXPECT_NE (dynamic_cast<qvl::AllpassEditor*> (rig.editorOf (0)), nullptr);
     EXPECT_NE (dynamic_cast<qvl::DistortionEditor*> (rig.editorOf (1)), nullptr);
     EXPECT_EQ (rig.parameter ("DistortionAmount1_Effect").getValue(), amountBefore);
@@ -262,7 +262,7 @@ TEST (EffectEditors, KnobsRingsAndLabelsOfEveryEditor)
                     // The amount popup covers the neighbours: close it as hovering another control does.
                     rig.window.leave();
                     ui.setProperty ("HoveredParameter", "Mix", nullptr);
-                    pump (20);
+                    flushMessages();
                 }
         }
         rig.window.leave();
@@ -313,7 +313,7 @@ TEST (EffectEditors, ReplacingAnEditorClosesItsPopupAndEndsItsDrag)
     setAndMirror (rig, "ProcessorType1", typeValue (6));
     EXPECT_EQ (spy.count (Kind::end, "DelayTime0_Effect"), 1);
     rig.window.release (rig.main(), { 500.0f, 600.0f });
-    pump (20);
+    flushMessages();
     EXPECT_TRUE (spy.bracketsBalanced());
 }
 

@@ -128,7 +128,7 @@ TEST (Icons, ContactSheet)
 {
     ContactSheet sheet;
     TestWindow window (sheet);
-    pump (30);
+    flushMessages();
     window.saveScreenshot ("icon-contact-sheet");
     window.saveScreenshot ("icon-contact-sheet-200", 2.0f);
 
@@ -176,7 +176,7 @@ TEST (Buttons, ParameterSetterButtonSetsHighlightsAndPlacesItsIcon)
     auto small = std::make_unique<qvl::ParameterSetterButton> (*rig.editor, id, 3, QuorvelResources::distortion_hard_clip_svg);
     rig.place (button, { 300, 300, 40, 20 });
     rig.place (small, { 350, 300, 40, 11 });
-    pump (30);
+    waitForRefresh();
     rig.window.snapshot();
 
     EXPECT_EQ (button->getIcon().bounds, juce::Rectangle<float> (0, 4, 40, 12));
@@ -191,7 +191,7 @@ TEST (Buttons, ParameterSetterButtonSetsHighlightsAndPlacesItsIcon)
     EXPECT_FLOAT_EQ (rig.parameter (id).getValue(), 0.4f);
     EXPECT_EQ (spy.count (Kind::begin, id), 1);
     EXPECT_TRUE (spy.bracketsBalanced());
-    pump (40);
+    waitForRefresh();
     EXPECT_TRUE (button->isSelected());
 
     // Hovered and selected: the selected fill wins.

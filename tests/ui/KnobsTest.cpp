@@ -247,8 +247,7 @@ TEST (Knobs, RemoveModulationsResetsEveryAmountInAGestureOfItsOwn)
 TEST (Knobs, HoveringATargetShowsItsSourcesAndTheMacroLightsUp)
 {
     ControlsRig rig;
-    rig.parameter ("Frequency_Lfo1_Macro2").setValueNotifyingHost (0.7f);
-    pump (40);
+    rig.setAndRefresh ("Frequency_Lfo1_Macro2", 0.7f);
     auto target = std::make_unique<qvl::TerminalSlider> (*rig.editor, "Frequency_Lfo1");
     rig.place (target, { 400, 300, 60, 60 });
     auto& macro2 = rig.main().macros[1].slider;
@@ -295,7 +294,7 @@ TEST (Knobs, DrawingGeometry)
     auto amount = std::make_unique<qvl::ModulationSlider> (*rig.editor, "Scale_Lfo2_Lfo5");
     rig.place (target, { 400, 300, 60, 40 });
     rig.place (amount, { 500, 300, 42, 42 });
-    pump (40);
+    waitForRefresh();
 
     // Each knob alone: what it leaves unpainted stays transparent.
     const auto at = [&] (juce::Component& c, int x, int y)
@@ -346,7 +345,7 @@ TEST (Knobs, Screenshots)
 
     knobs[3]->setEnabled (false);
     rig.window.move (rig.main().macros[2].slider, { 20.0f, 20.0f });
-    pump (40);
+    waitForRefresh();
     rig.window.saveScreenshot ("knobs");
     rig.window.saveScreenshot ("knobs-200", 2.0f);
 }

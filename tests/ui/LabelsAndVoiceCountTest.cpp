@@ -80,7 +80,7 @@ TEST (SliderLabel, CaptionsAndLiveTexts)
     // Too long for its width: shortened with an ellipsis, drawn inside its bounds.
     rig.place (noCaption, { 400, 300, 80, 30 });
     rig.place (rate, { 400, 340, 160, 30 });
-    pump (30);
+    waitForRefresh();
     rig.window.saveScreenshot ("labels");
 }
 
@@ -161,6 +161,6 @@ TEST (VoiceCountSlider, ClicksWithEveryButtonAndTheWheel)
     }
 
     // The header's label follows within one refresh.
-    pump (40);
+    waitForRefresh();
     EXPECT_EQ (rig.main().voiceCountLabel.getText(), "VoiceCount: 4");
 }

@@ -22,7 +22,7 @@ TEST (MainEditorParts, EveryAreaAtTheFourHeights)
         auto ui = rig.editor->getUiModel();
         ui.setProperty ("LfoEditorExpanded", c.lfos, nullptr);
         ui.setProperty ("TransformEditorExpanded", c.transforms, nullptr);
-        pump (30);
+        waitForRefresh();
         auto& main = rig.main();
         ASSERT_EQ (main.getHeight(), c.height);
         const auto& layout = main.getLayout();
@@ -107,7 +107,7 @@ TEST (MainEditorParts, StackingOrderAndTooltips)
     EXPECT_TRUE ((bool) rig.modulations()["VectorSpace2Y"]);
     rig.window.leave();
     ui.setProperty ("TransformEditorExpanded", true, nullptr);
-    pump (30);
+    waitForRefresh();
     auto& shape = main.vectorSpaceEditors[2]->shapeSelector;
     rig.window.move (shape, ControlsRig::centreOf (shape));
     EXPECT_EQ (ui["Tooltip"].toString(), "Vector Space 3 Initial Shape");
@@ -127,11 +127,11 @@ TEST (MainEditorParts, TheDisplaysShowTheRunningVoices)
     {
         buffer.clear();
         rig.processor.processBlock (buffer, midi);
-        pump (20);
+        waitForTimerTicks (1); // the displays read each block
     }
     for (auto& pair : rig.main().vectorSpaceVisualizers)
     {
-        pumpUntil ([&] { auto p = pair->layoutVisualizer.currentVoicePoints(); return p.size() == 8u && p[0] != p[1]; });
+        EXPECT_TRUE (pumpUntil ([&] { auto p = pair->layoutVisualizer.currentVoicePoints(); return p.size() == 8u && p[0] != p[1]; }));
         const auto points = pair->voicesVisualizer.currentVoicePoints();
         ASSERT_EQ (points.size(), 8u);
         const auto layoutPoints = pair->layoutVisualizer.currentVoicePoints();

@@ -74,7 +74,7 @@ TEST (LfoEditor, EnableStateHoverEmphasisAndTooltips)
                        Part { lfo.frequencySlider.slider.get(), "LFO 3 Frequency" }, Part { lfo.scaleSlider.slider.get(), "LFO 3 Output Scale" } })
     {
         ui.setProperty ("HoveredParameter", "Mix", nullptr); // closes an amount popup over the row
-        pump (20);
+        flushMessages();
         rig.window.move (*part.component, ControlsRig::centreOf (*part.component));
         EXPECT_TRUE ((bool) modulations["Lfo3"]) << part.tooltip;
         EXPECT_EQ (ui["Tooltip"].toString(), part.tooltip);
@@ -135,7 +135,7 @@ TEST (LfoEditor, TheTraceFollowsTheRunningLfo)
     {
         buffer.clear();
         rig.processor.processBlock (buffer, midi);
-        pump (20);
+        waitForTimerTicks (1); // the row's display reads each block
     }
     EXPECT_TRUE (pumpUntil ([&] { return lfo.wave.history.size() > 2u; }));
     EXPECT_LE (lfo.wave.history.size(), 49u);
@@ -234,7 +234,7 @@ TEST (TransformEditor, YKnobRuleAndTooltipsOverEveryTypeOnAndOff)
                 rig.window.move (*editor.xSlider.slider, ControlsRig::centreOf (*editor.xSlider.slider));
                 EXPECT_EQ (ui["Tooltip"].toString(), "Transform 2 Amount");
                 ui.setProperty ("HoveredParameter", "Mix", nullptr);
-                pump (20);
+                flushMessages();
                 rig.window.move (*editor.ySlider.slider, ControlsRig::centreOf (*editor.ySlider.slider));
                 EXPECT_EQ (ui["Tooltip"].toString(), "Transform 2 Pre Rotation");
                 rig.window.leave();

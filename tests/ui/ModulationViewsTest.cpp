@@ -91,7 +91,7 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
 
     Control effect (rig, idOf ("FilterCutoff0_Effect"), { 300, 300, 60, 60 });
     Control mono (rig, idOf ("Scale_Lfo1"), { 400, 300, 60, 60 });
-    pump (40);
+    waitForRefresh();
 
     const auto inked = [] (juce::Component& ring)
     {
@@ -120,7 +120,8 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
         buffer.clear();
         rig.processor.processBlock (buffer, midi);
     }
-    pump (60);
+    // The modulators' model reads the positions, then the ring reads the model.
+    waitForTimerTicks (3);
     auto& poly = dynamic_cast<qvl::PolyModulationVisualizer&> (*effect.group.visualizer);
     const auto picture = poly.compute();
     const auto positions = rig.editor->getVoicePositions (0);
@@ -151,9 +152,12 @@ TEST (ModulationRings, NothingWithoutModulationThePolyRingFollowsTheVoices)
     probe.setInterceptsMouseClicks (false, false);
     poly.addAndMakeVisible (probe);
     probe.setBounds (poly.getLocalBounds());
-    pump (60);
+    waitForRefresh();
+    rig.window.paintPendingNow();
     probe.paints = 0;
-    pump (120);
+    // Several ticks of the ring's timer, and whatever they asked to repaint painted at once.
+    waitForTimerTicks (8);
+    rig.window.paintPendingNow();
     EXPECT_EQ (probe.paints, 0);
     rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 (6.0f));
     EXPECT_TRUE (pumpUntil ([&] { return probe.paints > 0; }));
@@ -294,19 +298,30 @@ TEST (ModulationEditorPopup, PointerRulesAndOnePopupAtATime)
     EXPECT_TRUE (popup->isClosing());
     rig.window.move (*popup, { (float) knobInPopup.getRight() + 3.0f, (float) knobInPopup.getY() + 3.0f });
     EXPECT_FALSE (popup->isClosing());
-    pump (400);
+    // Elapsed time: a closing timer left running (250 ms) would have fired before this probe.
+    bool openAfter400 = false;
+    TimerProbe (400, [&] { openAfter400 = a.popup() != nullptr; }).waitUntilRun();
+    EXPECT_TRUE (openAfter400);
     EXPECT_NE (a.popup(), nullptr);
 
     rig.window.move (*popup, { (float) knobInPopup.getRight() + 20.0f, (float) knobInPopup.getCentreY() });
     EXPECT_TRUE (popup->isClosing());
-    EXPECT_TRUE (pumpUntil ([&] { return a.popup() == nullptr; }, 600));
+    // Elapsed time: its 250 ms timer has fired (and asked for the removal) before a 600 ms probe.
+    bool closedBy600 = false;
+    TimerProbe (600, [&] { auto* p = a.popup(); closedBy600 = p == nullptr || ! p->isClosing(); }).waitUntilRun();
+    EXPECT_TRUE (closedBy600);
+    EXPECT_TRUE (pumpUntil ([&] { return a.popup() == nullptr; }));
 
     // 7 px above the knob: at once.
     rig.window.move (a.knob(), a.centre());
     popup = a.popup();
     ASSERT_NE (popup, nullptr);
     rig.window.move (*popup, { (float) knobInPopup.getCentreX(), (float) knobInPopup.getY() - 7.0f });
-    EXPECT_TRUE (pumpUntil ([&] { return a.popup() == nullptr; }, 100));
+    // Elapsed time: the removal asked for at once is dispatched before a 100 ms probe's timer
+    // message, which is posted after it; the 250 ms timer would not have fired yet.
+    bool closedBy100 = false;
+    TimerProbe (100, [&] { closedBy100 = a.popup() == nullptr; }).waitUntilRun();
+    EXPECT_TRUE (closedBy100);
 
     // Knob A, then knob B: one popup, B's.
     rig.window.move (a.knob(), a.centre());
@@ -359,7 +374,8 @@ TEST (ModulationEditorPopup, AHoveredSourceClearsWhenItsKnobGoesAndTheControlCan
         rig.window.move (*popup, { (float) knob.getRight() + 20.0f, (float) knob.getCentreY() });
         ASSERT_TRUE (popup->isClosing());
         control.reset();
-        pump (400);
+        // Elapsed time: the popup's 250 ms closing timer would have fired by then.
+        TimerProbe (400, [] {}).waitUntilRun();
         EXPECT_TRUE (pumpUntil ([&] { return rig.editor->getNumChildComponents() == 1; }));
     }
 }
@@ -387,7 +403,7 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     client.setRelativeComponent (rig.main(), true);
     client.setSize (rig.main().getWidth(), rig.main().getHeight());
     client.show();
-    pump (30);
+    waitForRefresh();
 
     size_t modulations = 0;
     for (const auto& [target, sources] : shown->getAssignedModulations())
@@ -426,7 +442,7 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     lfoSource.reset();
     rig.extras.pop_back();
     shown->repaint();
-    pump (30);
+    rig.window.paintPendingNow();
 
     // A mouse-down in another editor's window is not one in its own.
     {
@@ -445,7 +461,7 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
     EXPECT_TRUE (spy.events.empty());
     EXPECT_TRUE (pumpUntil ([&] { return ! client.exists(); }));
     rig.window.move (rig.main(), { 990.0f, 640.0f });
-    pump (30);
+    waitForRefresh();
     for (int i = 0; i < rig.modulations().getNumProperties(); ++i)
         EXPECT_FALSE ((bool) rig.modulations().getProperty (rig.modulations().getPropertyName (i))) << rig.modulations().getPropertyName (i).toString();
     EXPECT_EQ (rig.modulations().getNumProperties(), 16);
@@ -465,7 +481,7 @@ TEST (ControlPopups, EditorsCloseWithEachKindOfPopupOpen)
         HostFrame frame (*editor);
         TestWindow window (frame);
         auto& main = *editor->getMainEditor();
-        pump (20);
+        waitForRefresh();
 
         switch (cycle % 4)
         {
@@ -504,11 +520,11 @@ TEST (ControlPopups, EditorsCloseWithEachKindOfPopupOpen)
                 client.setAlignment (exl::PopupAlignment::Centred);
                 client.setSize (main.getWidth(), main.getHeight());
                 client.show();
-                pump (20);
+                flushMessages();
                 // The client goes first, the overlay with the editor.
                 break;
             }
         }
-        pump (10);
+        flushMessages();
     }
 }

@@ -194,7 +194,7 @@ TEST (RotarySlider, InterruptedDragsCloseTheirGesture)
         window.drag (*p.knob, { 30, -20 });
         c.duringDrag (window, p);
         window.release (p.panel, { 280, 205 });
-        pump (5);
+        flushMessages();
 
         EXPECT_EQ (spy.count (Kind::begin), 1) << c.what;
         EXPECT_EQ (spy.count (Kind::end), 1) << c.what;

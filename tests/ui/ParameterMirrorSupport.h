@@ -17,7 +17,7 @@ inline bool waitForMirror (ControlsRig& rig, std::initializer_list<const char*> 
             if ((float) (double) values[juce::Identifier (id)] != rig.parameter (id).getValue())
                 return false;
         return true;
-    }, 5000);
+    });
 }
 
 // Sets a parameter as the host would and waits until the editor has followed.

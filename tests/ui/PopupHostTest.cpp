@@ -14,7 +14,7 @@ TEST (PopupHost, IdsCountUpAndAreNeverReused)
     EXPECT_EQ (host.createPopup(), 2);
     host.destroyPopup (2);
     EXPECT_TRUE (host.exists (2)) << "removal is deferred";
-    pump (5);
+    flushMessages();
     EXPECT_FALSE (host.exists (2));
     EXPECT_TRUE (host.exists (1));
     EXPECT_EQ (host.createPopup(), 3);
@@ -142,7 +142,7 @@ TEST (PopupHost, DeferredRemovalAfterTheHostIsGone)
     host->destroyPopup (id);
     EXPECT_TRUE (host->exists (id));
     host.reset();
-    pump (5);
+    flushMessages();
 }
 
 namespace

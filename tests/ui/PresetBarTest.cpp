@@ -119,7 +119,7 @@ TEST (PresetBar, WithoutFactoryPresetsNextWalksIntoTheUserFolder)
 {
     PresetEditor editor (false);
     writePreset (qvl::PresetModel::getUserPresetDirectory().getChildFile ("Mine.quorvel"), "0.3");
-    ASSERT_TRUE (pumpUntil ([&] { return findNamed (editor.tree, "Mine").isValid(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return findNamed (editor.tree, "Mine").isValid(); }));
     clickCentre (editor, editor.main().getPresetSelector().getNextButton());
     EXPECT_EQ (editor.presetName(), "Mine");
 }
@@ -140,10 +140,10 @@ TEST (PresetBar, TheNameFollowsLoadSaveAndInit)
     EXPECT_EQ (bar.getPresetNameButton().getButtonText(), "Saved");
 
     // A saved preset shows in the tree; the bar keeps a sound place when its node goes.
-    ASSERT_TRUE (pumpUntil ([&] { return findNamed (editor.tree, "Saved").isValid(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return findNamed (editor.tree, "Saved").isValid(); }));
     zdm::requestSelection (findNamed (editor.tree, "Saved"));
     target.deleteFile();
-    ASSERT_TRUE (pumpUntil ([&] { return ! findNamed (editor.tree, "Saved").isValid(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return ! findNamed (editor.tree, "Saved").isValid(); }));
     clickCentre (editor, bar.getPreviousButton());
     EXPECT_NE (selectedName (editor.tree), "");
 }
@@ -158,7 +158,7 @@ TEST (PresetBar, BrowserAndOverlayShareOnePopup)
     ASSERT_NE (browser, nullptr);
     EXPECT_EQ (browser->getBounds(), Box (50, 50, 900, 557));
     EXPECT_TRUE (browser->getTreeView().hasKeyboardFocus (false));
-    pump (50);
+    waitForRefresh();
     editor.window->saveScreenshot ("preset-bar-browser-open");
 
     // The name button again does nothing while the browser is open.
@@ -168,10 +168,10 @@ TEST (PresetBar, BrowserAndOverlayShareOnePopup)
     // The browser lies over the overlay button: a real press there stays in the browser. The
     // button's own handler only closes the browser.
     editor.window->click (*browser, browser->getLocalPoint (&bar.getModulationsButton(), juce::Point<float> (10.0f, 10.0f)));
-    pump (20);
+    flushMessages();
     EXPECT_EQ (barPopup (editor), browser);
     bar.getModulationsButton().onClick();
-    pump (20);
+    flushMessages(); // the deferred removal of the browser
     EXPECT_EQ (barPopup (editor), nullptr);
 
     // The overlay covers the whole editor and says so in the tooltip line.
@@ -180,7 +180,7 @@ TEST (PresetBar, BrowserAndOverlayShareOnePopup)
     ASSERT_NE (overlay, nullptr);
     EXPECT_EQ (overlay->getBounds(), Box (0, 0, 1000, 657));
     EXPECT_EQ (editor.main().getTooltipLabel().getText(), "Showing all assigned modulations");
-    pump (50);
+    waitForRefresh();
     editor.window->saveScreenshot ("preset-bar-overlay");
 
     // The name button while the overlay is open does nothing.
@@ -205,7 +205,7 @@ TEST (PresetBar, BarAndBrowserKeepSeparateSaveDialogs)
     PresetEditor editor;
     auto& bar = editor.main().getPresetSelector();
     clickCentre (editor, bar.getSaveButton());
-    pump (100);
+    pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; });
     ASSERT_NE (bar.getFileChooser(), nullptr);
     EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 
@@ -225,7 +225,7 @@ TEST (PresetBar, BarAndBrowserKeepSeparateSaveDialogs)
     EXPECT_EQ (files->getSelectedFile (0), qvl::PresetModel::getUserPresetDirectory().getChildFile ("New Preset.quorvel"));
 
     bar.getFileChooser().reset();
-    pump (100);
+    flushMessages();
     EXPECT_FALSE (editor.tree.hasProperty (qvl::properties::requestSaveToPath));
 }
 
@@ -240,9 +240,9 @@ TEST (PresetBar, OpeningAndClosingTheEditorWithTheBrowserOpenLeavesNothingBehind
         if (round == 0)
             ASSERT_NE (another->getMainEditor()->getPresetSelector().getPopupClient().id, 0);
         if (round % 10 == 0)
-            pump (5);
+            flushMessages();
     }
-    pump (20);
+    flushMessages();
     EXPECT_EQ (editor.processor.openEditorCount.load(), 1);
 }
 

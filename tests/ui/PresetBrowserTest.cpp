@@ -17,7 +17,7 @@ struct Browser
         popup = std::make_unique<qvl::PresetPopup> (*editor.editor);
         popup->setSize (width, height);
         window = std::make_unique<TestWindow> (*popup, juce::Point<int> { 150, 150 });
-        pump (50);
+        waitForRefresh();
     }
 
     ~Browser()
@@ -123,29 +123,29 @@ TEST (PresetBrowser, RowsOpenFoldersSelectAndLoadWithTheMouse)
     EXPECT_FALSE ((bool) bass[props::isSelected]);
 
     // The name selects the folder and leaves it open.
-    pump (600);
+    browser.window->startNewClick();
     browser.window->click (*bassRow, { 100.0f, 15.0f });
     EXPECT_TRUE ((bool) bass[props::isSelected]);
     EXPECT_TRUE (zdm::DirectoryModel::isOpen (bass));
 
     // A double click on the name toggles once; on the square, three times.
-    pump (600);
+    browser.window->startNewClick();
     browser.window->click (*bassRow, { 100.0f, 15.0f });
     browser.window->click (*bassRow, { 100.0f, 15.0f });
     EXPECT_FALSE (zdm::DirectoryModel::isOpen (bass));
-    pump (600);
+    browser.window->startNewClick();
     browser.window->click (*bassRow, { 15.0f, 15.0f });
     browser.window->click (*bassRow, { 15.0f, 15.0f });
     EXPECT_TRUE (zdm::DirectoryModel::isOpen (bass));
-    pump (600);
+    browser.window->startNewClick();
 
     // A preset row loads its preset.
-    pump (50);
+    flushMessages();
     auto* twoRow = browser.row ("two");
     ASSERT_NE (twoRow, nullptr);
     browser.window->click (*twoRow, { 100.0f, 15.0f });
     EXPECT_EQ (editor.presetName(), "two");
-    pump (50);
+    waitForRefresh();
     browser.window->saveScreenshot ("preset-browser");
 }
 
@@ -155,7 +155,7 @@ TEST (PresetBrowser, APresetWrittenWhileOpenShowsAsARow)
     Browser browser (editor);
     const auto before = browser.popup->getTreeView().getHeight();
     writePreset (editor.factory.getChildFile ("new arrival.quorvel"), "0.1");
-    EXPECT_TRUE (pumpUntil ([&] { return browser.row ("new arrival") != nullptr; }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return browser.row ("new arrival") != nullptr; }));
     EXPECT_EQ (browser.popup->getTreeView().getHeight(), before + 32);
 }
 
@@ -223,7 +223,7 @@ TEST (PresetSaving, TheDialogStartsOnANewPresetAndDiesWithTheBrowser)
     {
         Browser browser (editor);
         browser.window->click (browser.popup->getSaveButton(), { 50.0f, 15.0f });
-        pump (100);
+        pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; });
         const bool dialogShowing = juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0;
         EXPECT_TRUE (dialogShowing);
         if (auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0))
@@ -232,7 +232,8 @@ TEST (PresetSaving, TheDialogStartsOnANewPresetAndDiesWithTheBrowser)
             juce::ignoreUnused (browserComponent);
         }
     }
-    pump (100);
+    pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; });
+    flushMessages();
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     EXPECT_FALSE (editor.tree.hasProperty (qvl::properties::requestSaveToPath));
 }
@@ -253,7 +254,7 @@ TEST (PresetBrowser, RevealingHandsThePathToXdgOpenAsOneArgumentWithoutAShell)
     folder.createDirectory();
     ASSERT_TRUE (fake.existsAsFile());
     qvl::PresetPopup::launchFileBrowser (folder);
-    EXPECT_TRUE (pumpUntil ([&] { return record.loadFileAsString().isNotEmpty(); }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return record.loadFileAsString().isNotEmpty(); }));
     EXPECT_EQ (record.loadFileAsString(), folder.getFullPathName() + "|1");
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
 

@@ -63,7 +63,7 @@ struct PresetEditor
         editor = openEditor (processor);
         frame = std::make_unique<HostFrame> (*editor);
         window = std::make_unique<TestWindow> (*frame);
-        pump (50);
+        waitForRefresh();
     }
 
     ~PresetEditor()

@@ -55,16 +55,54 @@ TEST (BypassBytton, TogglesAndBlinksEvery500MillisecondsWhileBypassed)
     rig.window.click (bypass, ControlsRig::centreOf (bypass));
     EXPECT_EQ (parameter.getValue(), 1.0f);
     EXPECT_EQ (spy.count (Kind::begin, "Bypass"), 1);
-    EXPECT_TRUE (pumpUntil ([&] { return bypass.isBlinking(); }, 200));
-    const auto start = juce::Time::getMillisecondCounter();
+
+    // The blink starts with the editor's next refresh. Each moment is bracketed by the last poll
+    // that had not yet seen it and the first that did, so a late poll never shortens a measured
+    // interval.
+    auto lastBefore = juce::Time::getMillisecondCounter();
+    const auto pollUntil = [&lastBefore] (const std::function<bool()>& condition)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() - start > (juce::uint32) generousTimeoutMs)
+                return false;
+            lastBefore = juce::Time::getMillisecondCounter();
+            pump (2); // one turn of the loop between two looks
+        }
+        return true;
+    };
+    ASSERT_TRUE (pollUntil ([&] { return bypass.isBlinking(); }));
+    const auto startedAfter = lastBefore;
     EXPECT_TRUE (bypass.isBlinkOn());
 
-    // Shown first, hidden after about 500 ms, shown again 500 ms later.
-    EXPECT_TRUE (pumpUntil ([&] { return ! bypass.isBlinkOn(); }, 1000));
-    const auto hidden = juce::Time::getMillisecondCounter();
-    EXPECT_GE (hidden - start, 450u);
-    EXPECT_TRUE (pumpUntil ([&] { return bypass.isBlinkOn(); }, 1000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - hidden, 450u);
+    // Shown first, hidden after 500 ms, shown again 500 ms later. A 520 ms timer started now
+    // fires after each blink, however late a loaded machine runs both (JUCE calls due timers in
+    // the order of their countdowns, and this one's stays the longer): at its first tick the box
+    // must be hidden, at its second shown again, so a slower blink fails too.
+    struct Reference : juce::Timer
+    {
+        explicit Reference (qvl::BypassBytton& b) : button (b) {}
+        void timerCallback() override
+        {
+            seen.push_back (button.isBlinkOn());
+            if (seen.size() == 2)
+                stopTimer();
+        }
+        qvl::BypassBytton& button;
+        std::vector<bool> seen;
+    } reference (bypass);
+    reference.startTimer (520);
+
+    ASSERT_TRUE (pollUntil ([&] { return ! bypass.isBlinkOn(); }));
+    const auto hiddenBy = juce::Time::getMillisecondCounter(), hiddenAfter = lastBefore;
+    // The timer never fires early: at least 500 ms of the 450 asked for here lie between the
+    // start and the hide, however late either poll came.
+    EXPECT_GE (hiddenBy - startedAfter, 450u);
+    ASSERT_TRUE (pollUntil ([&] { return bypass.isBlinkOn(); }));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - hiddenAfter, 450u);
+    ASSERT_TRUE (pumpUntil ([&] { return reference.seen.size() == 2; }));
+    EXPECT_EQ (reference.seen, (std::vector<bool> { false, true }));
     rig.window.move (rig.main(), { 990.0f, 640.0f });
     rig.window.saveScreenshot ("bypass-on");
 
@@ -75,13 +113,16 @@ TEST (BypassBytton, TogglesAndBlinksEvery500MillisecondsWhileBypassed)
     rig.window.move (bypass, ControlsRig::centreOf (bypass));
     rig.window.saveScreenshot ("bypass-off-hovered");
 
-    // A new editor opened while bypassed starts blinking with the box shown.
-    parameter.setValueNotifyingHost (1.0f);
-    ControlsRig second;
-    second.parameter ("Bypass").setValueNotifyingHost (1.0f);
-    pump (40);
-    EXPECT_TRUE (second.main().bypassButton.isBlinking());
-    EXPECT_TRUE (second.main().bypassButton.isBlinkOn());
+    // A new editor opened while bypassed starts blinking with the box shown. Its first mirror
+    // pass runs as it opens, so it blinks before any turn of the message loop (which, late
+    // enough, could already have hidden the box).
+    QuorvelAudioProcessor bypassedProcessor;
+    for (auto* p : bypassedProcessor.getParameters())
+        if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (p); withId != nullptr && withId->getParameterID() == "Bypass")
+            withId->setValueNotifyingHost (1.0f);
+    const auto second = openEditor (bypassedProcessor);
+    EXPECT_TRUE (second->getMainEditor()->bypassButton.isBlinking());
+    EXPECT_TRUE (second->getMainEditor()->bypassButton.isBlinkOn());
 }
 
 namespace
@@ -138,7 +179,7 @@ TEST (DropDownButton, OpensBelowPicksClosesAndFollowsTheHost)
     // A second click on the button lands on the anchor's cover: the menu closes, none opens.
     rig.window.click (*narrow, { 60.0f, 15.0f });
     EXPECT_TRUE (pumpUntil ([&] { return openMenu (rig, *narrow) == nullptr && ! narrow->getPopupClient().exists(); }));
-    pump (30);
+    flushMessages();
     EXPECT_EQ (openMenu (rig, *narrow), nullptr);
 
     // A pick sets the parameter in one gesture and closes the menu.
@@ -151,7 +192,7 @@ TEST (DropDownButton, OpensBelowPicksClosesAndFollowsTheHost)
     EXPECT_FLOAT_EQ (rig.parameter (id).getValue(), 0.8f);
     EXPECT_EQ (spy.count (Kind::begin, id), 1);
     EXPECT_TRUE (pumpUntil ([&] { return openMenu (rig, *narrow) == nullptr; }));
-    pump (40);
+    waitForRefresh();
     EXPECT_EQ (narrow->getText(), rig.parameter (id).getText (0.8f, 1000));
     EXPECT_EQ (ink (*narrow), qvl::findComponentColour (*narrow, qvl::ThemeColourId::Normal));
 

@@ -14,6 +14,7 @@ namespace quorvel::test
 void internWindowManagerAtoms();
 void ignoreRealPointerEvents (juce::ComponentPeer& peer);
 juce::Image windowImageFromServer (juce::ComponentPeer& peer);
+bool paintsPendingOnServer (juce::ComponentPeer& peer);
 
 namespace
 {
@@ -93,12 +94,12 @@ public:
         initialiser = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         // The real pointer rests in a corner no test window covers.
         juce::Desktop::setMousePosition ({ screenWidth - 1, screenHeight - 1 });
-        pump (10);
+        flushMessages();
     }
 
     void TearDown() override
     {
-        pump (10);
+        flushMessages();
         initialiser.reset();
         server.stop();
     }
@@ -128,6 +129,62 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
     return true;
 }
 
+void flushMessages (int rounds)
+{
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto arrived = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+        if (! pumpUntil ([arrived] { return *arrived; }))
+        {
+            ADD_FAILURE() << "the message loop did not come round within " << generousTimeoutMs << " ms";
+            return;
+        }
+    }
+}
+
+void waitForTimerTicks (int ticks, int periodMs)
+{
+    struct Ticker : juce::Timer
+    {
+        int count = 0;
+        void timerCallback() override { ++count; }
+    } ticker;
+    ticker.startTimer (periodMs);
+    const bool ticked = pumpUntil ([&] { return ticker.count >= ticks; });
+    ticker.stopTimer();
+    if (! ticked)
+    {
+        ADD_FAILURE() << "a " << periodMs << " ms timer did not fire " << ticks << " times within " << generousTimeoutMs << " ms";
+        return;
+    }
+    flushMessages();
+}
+
+TimerProbe::TimerProbe (int delayMilliseconds, std::function<void()> probeToRun)
+    : delay (delayMilliseconds), probe (std::move (probeToRun))
+{
+    startTimer (delay);
+}
+
+TimerProbe::~TimerProbe()
+{
+    stopTimer();
+}
+
+void TimerProbe::timerCallback()
+{
+    stopTimer();
+    run = true;
+    probe();
+}
+
+void TimerProbe::waitUntilRun()
+{
+    if (! pumpUntil ([this] { return run; }, delay + generousTimeoutMs))
+        ADD_FAILURE() << "a " << delay << " ms probe did not run within " << generousTimeoutMs << " ms of its time";
+}
+
 juce::File artefactFolder()
 {
     juce::File folder (QUORVEL_UI_ARTEFACTS);
@@ -144,7 +201,7 @@ TestWindow::TestWindow (juce::Component& contentToShow, juce::Point<int> screenP
     content.setVisible (true);
     pumpUntil ([this] { return content.isShowing() && content.getPeer() != nullptr; });
     ignoreRealPointerEvents (getPeer());
-    pump (5);
+    flushMessages();
     lastTime = juce::Time::currentTimeMillis();
 }
 
@@ -155,7 +212,7 @@ TestWindow::~TestWindow()
     leave();
     content.removeFromDesktop();
     juce::ModifierKeys::currentModifiers = {};
-    pump (2);
+    flushMessages();
 }
 
 juce::ComponentPeer& TestWindow::getPeer() const
@@ -272,6 +329,11 @@ void TestWindow::leave()
         juce::Desktop::setMousePosition ({ screenWidth - 1, screenHeight - 1 });
 }
 
+void TestWindow::startNewClick()
+{
+    lastTime = nextTime() + juce::MouseEvent::getDoubleClickTimeout() + 100;
+}
+
 juce::Image TestWindow::snapshot (float scale) const
 {
     return content.createComponentSnapshot (content.getLocalBounds(), true, scale);
@@ -286,10 +348,24 @@ juce::File TestWindow::saveScreenshot (const juce::String& name, float scale) co
     return file;
 }
 
+void TestWindow::waitForPaintsToLand() const
+{
+    if (! pumpUntil ([this] { return ! paintsPendingOnServer (getPeer()); }))
+        ADD_FAILURE() << "the window's paints did not reach the X server within " << generousTimeoutMs << " ms";
+}
+
+void TestWindow::paintPendingNow() const
+{
+    // A window paints nothing new while its last picture is still on its way to the server.
+    waitForPaintsToLand();
+    getPeer().performAnyPendingRepaintsNow();
+    waitForPaintsToLand();
+}
+
 juce::Image TestWindow::screenImage() const
 {
-    getPeer().performAnyPendingRepaintsNow();
-    pump (20);
+    flushMessages();
+    paintPendingNow();
     return windowImageFromServer (getPeer());
 }
 

@@ -13,11 +13,57 @@
 
 namespace quorvel::test
 {
-// Runs the message loop for the given time.
+// A deadline for what a loaded, instrumented machine may be slow to do: long enough never to
+// be reached while the behaviour is right, short enough that a real hang still fails the test.
+constexpr int generousTimeoutMs = 20000;
+
+// Runs the message loop for the given time. Only for tests of elapsed time itself (a blink, a
+// delay that must not have run out yet); each use says what elapsed time it tests. Anything
+// else waits for what it needs with the helpers below.
 void pump (int milliseconds);
 
 // Runs the message loop until the condition holds or the time is up; answers the condition.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 2000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = generousTimeoutMs);
+
+// Runs the message loop until every message posted before the call has been dispatched (a
+// marker posted now has come back), repeated `rounds` times so that what those messages posted
+// in turn is carried over too: async updates, deferred popup removals, callAsync.
+// A deadline passed fails the test.
+void flushMessages (int rounds = 2);
+
+// Runs the message loop until a timer of the given period started now has fired `ticks` times,
+// then flushes the messages. JUCE calls due timers in the order of their countdowns, and a timer
+// started now is queued behind every running one with the same or a shorter period, so each of
+// those (the models' and views' 16 ms refreshes) has fired at least as often by then.
+// A deadline passed fails the test.
+void waitForTimerTicks (int ticks, int periodMs = 16);
+
+// Waits for the editor's refresh to have carried a change through: two passes of every 16 ms
+// timer (the values model mirrors, a view's own timer reads the mirror) and the messages they
+// posted.
+inline void waitForRefresh() { waitForTimerTicks (2); }
+
+// Runs a probe once, a given delay after it is made, from a JUCE timer of its own: a test of a
+// delay that must (or must not) have run out by then. JUCE calls due timers in the order of
+// their remaining countdowns, so a timer that was due before the probe has fired by the time it
+// runs and one due after it has not, however late a loaded machine calls them both.
+class TimerProbe : private juce::Timer
+{
+public:
+    TimerProbe (int delayMilliseconds, std::function<void()> probeToRun);
+    ~TimerProbe() override;
+
+    bool hasRun() const noexcept { return run; }
+    // Runs the message loop until the probe has run; a deadline passed fails the test.
+    void waitUntilRun();
+
+private:
+    void timerCallback() override;
+
+    int delay;
+    std::function<void()> probe;
+    bool run = false;
+};
 
 // Where screenshots go: a folder in the build tree.
 juce::File artefactFolder();
@@ -55,6 +101,11 @@ public:
     // Moves the pointer outside every component of the window.
     void leave();
 
+    // Moves the clock of the injected events past the double-click interval, so that the next
+    // press starts a new click instead of counting with the last one: JUCE counts clicks by the
+    // events' times, so no real time needs to pass.
+    void startNewClick();
+
     // The window drawn by its components at the given scale, without the window system.
     juce::Image snapshot (float scale = 1.0f) const;
     juce::File saveScreenshot (const juce::String& name, float scale = 1.0f) const;
@@ -62,6 +113,11 @@ public:
     // What the X server shows in the window once pending repaints are done: the picture a
     // user sees, painted through the ordinary repaint path.
     juce::Image screenImage() const;
+    // Waits until the window has no paint on its way to the X server.
+    void waitForPaintsToLand() const;
+    // Paints every region that waits for a repaint now, once the last picture has landed: what
+    // a repaint asked for so far has then been painted.
+    void paintPendingNow() const;
     juce::File saveScreenImage (const juce::String& name) const;
 
 private:

@@ -18,7 +18,7 @@ struct PairRig : ControlsRig
             main().addAndMakeVisible (part);
         juce::Rectangle<int> cell (300, 200, 250, 250);
         pair.layout (cell);
-        pump (40);
+        waitForRefresh();
     }
 
     qvl::VectorSpaceVisualizerPair pair;

@@ -87,14 +87,16 @@ TEST (VisualizerBases, RepaintOnlyWhenTheModelWritesANewValue)
 
     // The window system may draw frames of its own; none of them shows anything new.
     slider.painted.clear();
-    pump (60);
+    waitForTimerTicks (4);
+    window.paintPendingNow();
     for (auto value : slider.painted)
         EXPECT_FLOAT_EQ (value, 0.2f) << "an idle model changes nothing";
 
     slider.painted.clear();
     processor.parameter ("Amount").setValue (0.25f);
     ASSERT_TRUE (pumpUntil ([&] { return ! slider.painted.empty(); }));
-    pump (40);
+    waitForRefresh();
+    window.paintPendingNow();
     for (auto value : slider.painted)
         EXPECT_EQ (value, 0.25f);
 }

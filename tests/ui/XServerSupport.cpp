@@ -38,6 +38,15 @@ void ignoreRealPointerEvents (juce::ComponentPeer& peer)
 
 namespace quorvel::test
 {
+// Whether a picture the peer sent (through shared memory) has not yet been taken by the server.
+bool paintsPendingOnServer (juce::ComponentPeer& peer)
+{
+    auto* system = juce::XWindowSystem::getInstance();
+    const auto window = (::Window) peer.getNativeHandle();
+    system->processPendingPaintsForWindow (window);
+    return system->getNumPaintsPendingForWindow (window) > 0;
+}
+
 // What the X server shows of the peer's window, as an ARGB image.
 juce::Image windowImageFromServer (juce::ComponentPeer& peer)
 {

@@ -344,6 +344,8 @@ TEST (AudioThreadAllocationWithEditor, NoneWhileAnEditorTicksOnTheMessageThread)
         for (int block = 0; block < 200; ++block)
         {
             allocations += rig.process (256);
+            // Elapsed time, not a wait for anything: paces the blocks as a host's audio
+            // callback does, so that the editor's 16 ms polls fall between them.
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         done = true;

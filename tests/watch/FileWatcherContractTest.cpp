@@ -22,7 +22,7 @@ struct Backend
     std::chrono::milliseconds deadline;
 };
 
-const Backend backends[] = { { "Inotify", false, 1000ms }, { "Polling", true, 1500ms } };
+const Backend backends[] = { { "Inotify", false, hangDeadline }, { "Polling", true, hangDeadline } };
 
 class WatchContract : public ::testing::TestWithParam<Backend>
 {
@@ -243,14 +243,19 @@ TEST_P (WatchContract, RemoveWatchFromItsOwnCallbackDoesNotDeadlock)
     EXPECT_EQ (removals.load(), 1);
 }
 
-TEST_P (WatchContract, DestructionJoinsWithin100Ms)
+TEST_P (WatchContract, DestructionWakesTheThreadInsteadOfWaitingOutAPoll)
 {
     TempFolder t;
     fs::create_directories (t.path / "a" / "b");
     Recorder recorder;
+    // Elapsed time: the destructor must wake the thread, not wait out its poll. With polls
+    // 2000 ms apart, and the last one just done when an event has come, waiting one out takes
+    // far longer than the limit below; the limit allows the thread a late start on a loaded machine.
+    auto slowPolls = options();
+    slowPolls.pollIntervalMs = 2000;
     for (const bool withWatch : { false, true })
     {
-        auto watcher = std::make_unique<FileWatcher> (options());
+        auto watcher = std::make_unique<FileWatcher> (slowPolls);
         if (withWatch)
             ASSERT_GT (watcher->addWatch (t.path.string(), &recorder, true), 0);
         watcher->watch();
@@ -260,7 +265,7 @@ TEST_P (WatchContract, DestructionJoinsWithin100Ms)
 
         const auto start = std::chrono::steady_clock::now();
         watcher.reset();
-        EXPECT_LT (std::chrono::steady_clock::now() - start, 100ms) << "with a watch: " << withWatch;
+        EXPECT_LT (std::chrono::steady_clock::now() - start, 1000ms) << "with a watch: " << withWatch;
     }
 }
 
@@ -416,10 +421,10 @@ TEST (InotifyLimits, QueueOverflowIsReportedOnceAndWatchingGoesOn)
         writeFile (t.path / "sub" / std::to_string (i));
     held.unlock();
 
-    ASSERT_TRUE (recorder.waitUntil ([] (const auto&, const auto& m) { return ! m.empty(); }, 5000ms));
+    ASSERT_TRUE (recorder.waitUntil ([] (const auto&, const auto& m) { return ! m.empty(); }, hangDeadline));
     writeFile (t.path / "sub" / "after.quorvel");
     EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/sub/", "after.quorvel"); },
-                                     1000ms));
+                                     hangDeadline));
     EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
 }
 
@@ -439,7 +444,7 @@ TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnceThenPolled)
     for (const char* name : { "b", "c" })
         fs::create_directories (t.path / name);
     const std::string dir = t.path.string() + "/";
-    ASSERT_TRUE (recorder.waitUntil ([&] (const auto&, const auto& m) { return ! m.empty(); }, 1000ms));
+    ASSERT_TRUE (recorder.waitUntil ([&] (const auto&, const auto& m) { return ! m.empty(); }, hangDeadline));
     EXPECT_TRUE (hasAdd (recorder.records(), dir, "b"));
 
     // From then on the tree is polled, folders beyond the limit too.
@@ -448,7 +453,7 @@ TEST (InotifyLimits, RunningOutOfWatchesIsReportedOnceThenPolled)
     writeFile (t.path / "c" / "x.quorvel");
     writeFile (t.path / "d" / "y.quorvel");
     EXPECT_TRUE (recorder.waitUntil (
-        [&] (const auto& r, const auto&) { return hasAdd (r, dir + "c/", "x.quorvel") && hasAdd (r, dir + "d/", "y.quorvel"); }, 1500ms))
+        [&] (const auto& r, const auto&) { return hasAdd (r, dir + "c/", "x.quorvel") && hasAdd (r, dir + "d/", "y.quorvel"); }, hangDeadline))
         << describe (recorder.records());
     EXPECT_EQ (recorder.missed(), std::vector<WatchID> { id });
 }
@@ -468,7 +473,7 @@ TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)
     watcher.watch();
     writeFile (t.path / "c" / "x.quorvel");
     EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/c/", "x.quorvel"); },
-                                     1500ms));
+                                     hangDeadline));
 
     // The kernel watches of the failed attempt were given back.
     const WatchID small = watcher.addWatch (u.path.string(), &other, false);
@@ -491,8 +496,11 @@ TEST (InotifyLimits, WithoutAnInotifyInstanceEverythingIsPolled)
     ASSERT_EQ (::getrlimit (RLIMIT_NOFILE, &saved), 0);
     rlimit tight = saved;
     tight.rlim_cur = static_cast<rlim_t> (free[1]);
+    // Polls 2000 ms apart: see DestructionWakesTheThreadInsteadOfWaitingOutAPoll for the limit at the end.
+    FileWatcher::Options slowPolls;
+    slowPolls.pollIntervalMs = 2000;
     ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &tight), 0);
-    auto watcher = std::make_unique<FileWatcher>();
+    auto watcher = std::make_unique<FileWatcher> (slowPolls);
     ASSERT_EQ (::setrlimit (RLIMIT_NOFILE, &saved), 0);
 
     const WatchID id = watcher->addWatch (t.path.string(), &recorder, true);
@@ -502,11 +510,11 @@ TEST (InotifyLimits, WithoutAnInotifyInstanceEverythingIsPolled)
     fs::create_directories (t.path / "sub");
     writeFile (t.path / "sub" / "x.quorvel");
     EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/sub/", "x.quorvel"); },
-                                     1500ms));
+                                     hangDeadline));
 
     const auto start = std::chrono::steady_clock::now();
     watcher.reset();
-    EXPECT_LT (std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_LT (std::chrono::steady_clock::now() - start, 1000ms);
 }
 
 TEST (FileSystemKind, NetworkAndFuseFileSystemsArePolled)

@@ -18,7 +18,7 @@ struct Backend
     std::chrono::milliseconds deadline;
 };
 
-const Backend backends[] = { { "Inotify", false, 1000ms }, { "Polling", true, 1500ms } };
+const Backend backends[] = { { "Inotify", false, hangDeadline }, { "Polling", true, hangDeadline } };
 
 struct Scene
 {

@@ -39,6 +39,11 @@ struct Record
     std::string oldFilename;
 };
 
+// How long an event may take to arrive (inotify, or a poll every 100 ms in the tests) before a
+// test counts it as never arriving: it guards against a hang, so it is generous enough for a
+// loaded machine running instrumented code. Nothing waits it out when the events come.
+constexpr std::chrono::milliseconds hangDeadline { 20000 };
+
 // Collects callbacks; tests wait on it for a condition with a deadline.
 class Recorder : public FileWatchListener
 {
