@@ -161,7 +161,11 @@ PresetPopup::PresetPopup (IComponentData& data)
     treeView->keyListener.selector.setValueTree (data.getPresetTree());
     treeView->addKeyListener (&treeView->keyListener);
     treeView->resized();
-    treeView->onRelayout = [this] { triggerAsyncUpdate(); };
+    // One layout per change: the list's new height lays the rows out with it.
+    treeView->onRelayout = [this] {
+        cancelPendingUpdate();
+        resized();
+    };
 
     presetTree.addListener (this);
 
@@ -256,6 +260,7 @@ void PresetPopup::resized()
     treeView->setSize (w - reserve, total);
 
     viewport.setBounds (6, 6, w, l);
+    treeView->updateRowVisibility();
 }
 
 // A burst of files arriving lays the list out once per message-loop turn.

@@ -27,6 +27,8 @@ DirectoryModelSync::~DirectoryModelSync()
 
     masterReference.clear();
     stopTimer();
+    stopScanning();
+    merging.reset();
     watcher.reset();
 
     const std::lock_guard<std::mutex> lock (watchLock);
@@ -93,16 +95,21 @@ void DirectoryModelSync::handleMissedFileActions (watch::WatchID id)
 
 void DirectoryModelSync::enqueue (Event event)
 {
-    bool post = false;
     {
         const std::lock_guard<std::mutex> lock (queueLock);
         queue.push_back (std::move (event));
-        post = ! messagePosted;
+    }
+    post();
+}
+
+void DirectoryModelSync::post()
+{
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        if (messagePosted)
+            return;
         messagePosted = true;
     }
-
-    if (! post)
-        return;
 
     const bool posted = juce::MessageManager::callAsync ([weak = self] {
         if (auto* sync = weak.get())
@@ -117,23 +124,121 @@ void DirectoryModelSync::enqueue (Event event)
     }
 }
 
+void DirectoryModelSync::scan (DirectoryModel& model, const juce::FileFilter& filter)
+{
+    requestScan ({ &model, &filter, false });
+}
+
+void DirectoryModelSync::requestScan (ScanRequest request)
+{
+    ++scansInFlight;
+    {
+        const std::lock_guard<std::mutex> lock (scanLock);
+        scanRequests.push_back (request);
+        if (! scanner.joinable())
+            scanner = std::thread ([this] { scanLoop(); });
+    }
+    scanWake.notify_one();
+}
+
+void DirectoryModelSync::scanLoop()
+{
+    DirectoryScan::Limits limits;
+    limits.cancelled = &scanCancelled;
+
+    for (;;)
+    {
+        ScanRequest request;
+        juce::String folder;
+        {
+            std::unique_lock<std::mutex> lock (scanLock);
+            scanWake.wait (lock, [this] { return scannerStopping || ! scanRequests.empty(); });
+            if (scannerStopping)
+                return;
+            request = scanRequests.front();
+            scanRequests.pop_front();
+            // Set once before the model is watched and never changed, so it reads safely here.
+            folder = request.model->getRootPath();
+        }
+
+        auto entries = DirectoryScan::list (juce::File (folder), *request.filter, limits);
+        if (scanCancelled.load())
+            return;
+
+        {
+            const std::lock_guard<std::mutex> lock (queueLock);
+            listings.push_back ({ request, std::move (entries) });
+        }
+        post();
+    }
+}
+
+void DirectoryModelSync::stopScanning()
+{
+    scanCancelled = true;
+    {
+        const std::lock_guard<std::mutex> lock (scanLock);
+        scannerStopping = true;
+    }
+    scanWake.notify_one();
+    // A cancelled listing ends at its next entry.
+    if (scanner.joinable())
+        scanner.join();
+}
+
 void DirectoryModelSync::timerCallback()
 {
     stopTimer();
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::milliseconds (sliceMs);
 
-    std::vector<Event> batch;
     {
         const std::lock_guard<std::mutex> lock (queueLock);
-        batch.swap (queue);
+        for (auto& event : queue)
+            pending.push_back (std::move (event));
+        queue.clear();
+        for (auto& listing : listings)
+            readyListings.push_back (std::move (listing));
+        listings.clear();
         messagePosted = false;
     }
 
+    // A listener of the tree may delete the owner of this object.
     const juce::WeakReference<DirectoryModelSync> alive (this);
-    for (auto& event : batch)
+    for (;;)
     {
-        // A listener of the tree may delete the owner of this object.
-        if (alive.get() == nullptr)
-            return;
+        if (merging != nullptr)
+        {
+            // Held here while it runs: if a listener deletes this object, the merge goes with
+            // this frame, not under its own feet.
+            auto merge = std::move (merging);
+            const bool done = merge->applyUntil (deadline, [&alive] { return alive.get() != nullptr; });
+            if (alive.get() == nullptr)
+                return;
+            if (! done)
+            {
+                merging = std::move (merge);
+                break;
+            }
+            --scansInFlight;
+            continue;
+        }
+
+        if (! readyListings.empty())
+        {
+            auto listing = std::move (readyListings.front());
+            readyListings.pop_front();
+            merging = std::make_unique<DirectoryModel::ListingMerge> (*listing.request.model, std::move (listing.entries),
+                                                                     listing.request.removeUnlisted);
+            continue;
+        }
+
+        // What was heard while a folder is listed waits for the listing.
+        if (scansInFlight > 0 || pending.empty() || std::chrono::steady_clock::now() >= deadline)
+            break;
+
+        auto event = std::move (pending.front());
+        pending.pop_front();
 
         if (event.action == 0)
         {
@@ -145,11 +250,29 @@ void DirectoryModelSync::timerCallback()
                     continue;
                 watch = it->second;
             }
-            watch.model->reconcile (watch.filter);
-            continue;
+            // Looked at again on the scanning thread; without a filter nothing would be listed.
+            if (watch.filter != nullptr)
+                requestScan ({ watch.model, watch.filter, true });
+            else
+                watch.model->reconcile (nullptr);
+        }
+        else
+        {
+            applyFileAction (event.id, event.dir, event.filename, (watch::Actions::Action) event.action, std::move (event.oldFilename));
         }
 
-        applyFileAction (event.id, event.dir, event.filename, (watch::Actions::Action) event.action, std::move (event.oldFilename));
+        if (alive.get() == nullptr)
+            return;
+    }
+
+    // The rest follows after a pause at least as long as this slice: JUCE's queue is drained in
+    // one go on Linux, so only a pause in which it runs empty (the views' layout of this slice
+    // included) gives the host's own loop its turn.
+    const bool more = merging != nullptr || ! readyListings.empty() || (scansInFlight == 0 && ! pending.empty());
+    if (more)
+    {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+        startTimer (juce::jmax (2 * sliceMs, 2 * (int) spent));
     }
 }
 

@@ -10,6 +10,8 @@ TreeView::~TreeView()
 {
     cancelPendingUpdate();
     root.tree.removeListener (this);
+    // Last child first: each removal from the front would move every later one.
+    removeAllChildren();
 }
 
 TreeView::Factory TreeView::makeFactory()
@@ -17,8 +19,9 @@ TreeView::Factory TreeView::makeFactory()
     return [this] (juce::ValueTree node)
     {
         auto row = createItemComponent (node);
+        // Shown by the next layout when it lies near the view.
         if (row != nullptr)
-            addAndMakeVisible (*row);
+            addChildComponent (*row);
         return row;
     };
 }
@@ -50,19 +53,52 @@ void TreeView::buildNode (Node& record, juce::ValueTree tree, const Factory& fac
 
 void TreeView::resized()
 {
+    ++layouts;
+    cancelPendingUpdate();
     auto area = getLocalBounds();
 
     if (showRoot)
     {
         layoutNode (root, area, indent, gap, rowHeight);
-        return;
+    }
+    else
+    {
+        if (root.component != nullptr)
+            root.component->setBounds ({});
+
+        for (auto& child : root.children)
+            layoutNode (child, area, indent, gap, rowHeight);
     }
 
-    if (root.component != nullptr)
-        root.component->setBounds ({});
+    updateRowVisibility();
+}
 
-    for (auto& child : root.children)
-        layoutNode (child, area, indent, gap, rowHeight);
+void TreeView::moved()
+{
+    updateRowVisibility();
+}
+
+void TreeView::updateRowVisibility()
+{
+    // Without a viewport every row is near; with one, a view's height above and below it.
+    auto near = getLocalBounds();
+    if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
+    {
+        const auto view = viewport->getViewArea();
+        near = view.expanded (0, juce::jmax (view.getHeight(), rowHeight));
+    }
+    updateRowVisibility (root, near);
+}
+
+void TreeView::updateRowVisibility (Node& record, const juce::Rectangle<int>& near)
+{
+    if (record.component != nullptr)
+    {
+        const auto bounds = record.component->getBounds();
+        record.component->setVisible (! bounds.isEmpty() && bounds.intersects (near));
+    }
+    for (auto& child : record.children)
+        updateRowVisibility (child, near);
 }
 
 void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent, int gap, int rowHeight)
@@ -195,9 +231,11 @@ void TreeView::valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex
 
 void TreeView::handleAsyncUpdate()
 {
-    resized();
+    const auto before = layouts;
     if (onRelayout)
         onRelayout();
+    if (layouts == before)
+        resized();
 }
 
 class TreeViewItemListener::Impl : public juce::ValueTree::Listener
