@@ -66,7 +66,8 @@ int countFiles (const juce::ValueTree& node)
 }
 
 // Runs the message loop until the condition holds, timing every turn: the longest is the
-// longest the host's window could not repaint or take input.
+// longest the host's window could not repaint or take input. On a busy machine a turn's wall
+// time includes waiting for a core, so the message thread's own CPU time per turn is kept too.
 struct LoopTurns
 {
     template <typename Condition>
@@ -92,11 +93,14 @@ struct LoopTurns
     void turn()
     {
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         longestMs = std::max (longestMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        longestCpuMs = std::max (longestCpuMs, 1000.0 * (threadCpuSeconds() - cpuStart));
     }
 
     double longestMs = 0.0;
+    double longestCpuMs = 0.0;
 };
 
 // `count` presets written beside the user folder, to be moved in at once.
@@ -231,6 +235,7 @@ void movedInBesideEditor (benchmark::State& state, int count, bool browser)
             state.SkipWithError ("the tree missed files that were moved in");
         state.SetIterationTime (std::chrono::duration<double> (done - start).count());
         state.counters["longest_turn_ms"] = turns.longestMs;
+        state.counters["longest_turn_cpu_ms"] = turns.longestCpuMs;
         state.counters["after_last_ms"] = std::chrono::duration<double, std::milli> (done - moved).count();
         state.counters["moving_ms"] = std::chrono::duration<double, std::milli> (moved - start).count();
     }
@@ -253,8 +258,10 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
     {
         QuorvelAudioProcessor processor;
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
         Editor editor (processor);
         const auto opened = std::chrono::steady_clock::now();
+        const auto openCpuMs = 1000.0 * (threadCpuSeconds() - cpuStart);
 
         auto& slot = processor.getPresetSystemSlot();
         LoopTurns turns;
@@ -273,7 +280,9 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
         const auto openMs = std::chrono::duration<double, std::milli> (opened - start).count();
         state.SetIterationTime (openMs / 1000.0);
         state.counters["open_ms"] = openMs;
+        state.counters["open_cpu_ms"] = openCpuMs;
         state.counters["longest_turn_after_ms"] = turns.longestMs;
+        state.counters["longest_turn_after_cpu_ms"] = turns.longestCpuMs;
         state.counters["filled_ms"] = std::chrono::duration<double, std::milli> (filled - start).count();
     }
 }
@@ -301,14 +310,17 @@ void browserOpenOverLibrary (benchmark::State& state, int count)
         // The click that opens the browser is a turn of the loop of its own.
         LoopTurns turns;
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
         open.editor->getMainEditor()->getPresetSelector().openPresetBrowser();
         const auto opened = std::chrono::steady_clock::now();
         turns.longestMs = std::chrono::duration<double, std::milli> (opened - start).count();
+        turns.longestCpuMs = 1000.0 * (threadCpuSeconds() - cpuStart);
         turns.runFor (std::chrono::milliseconds (500));
 
         const auto openMs = std::chrono::duration<double, std::milli> (opened - start).count();
         state.SetIterationTime (openMs / 1000.0);
         state.counters["longest_turn_ms"] = turns.longestMs;
+        state.counters["longest_turn_cpu_ms"] = turns.longestCpuMs;
         state.counters["open_ms"] = openMs;
     }
 }

@@ -14,21 +14,18 @@ PresetSystem::PresetSystem (exl::PluginProcessor& processor, const PresetLocatio
 
     // The roots are made here; their folders are listed on the scanning thread and fill in
     // when ready, so that a large library never holds up the editor that asked for the tree.
-    // Watching starts first, so nothing that changes during the listing is missed.
     model.factoryModel.addUpdateHandler (&model.nameUpdateHandler);
     model.factoryModel.addUpdateHandler (&model.pathUpdateHandler);
     // A missing factory folder is not made: its root node stays, with nothing to watch.
     model.factoryModel.setRootDirectory (locations.factoryFolder, nullptr);
-    model.directoryModelSync.addModel (model.factoryModel, &model);
-    model.directoryModelSync.scan (model.factoryModel, model);
+    model.directoryModelSync.watchAndScan (model.factoryModel, model);
 
     if (! locations.userFolder.isDirectory())
         locations.userFolder.createDirectory();
     model.userModel.addUpdateHandler (&model.nameUpdateHandler);
     model.userModel.addUpdateHandler (&model.pathUpdateHandler);
     model.userModel.setRootDirectory (locations.userFolder, nullptr);
-    model.directoryModelSync.addModel (model.userModel, &model);
-    model.directoryModelSync.scan (model.userModel, model);
+    model.directoryModelSync.watchAndScan (model.userModel, model);
 
     auto root = model.factoryModel.getRoot();
     root.appendChild (model.userModel.getRoot(), nullptr);

@@ -263,9 +263,15 @@ void PresetPopup::resized()
     treeView->updateRowVisibility();
 }
 
-// A burst of files arriving lays the list out once per message-loop turn.
-void PresetPopup::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { triggerAsyncUpdate(); }
-void PresetPopup::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { triggerAsyncUpdate(); }
-void PresetPopup::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { triggerAsyncUpdate(); }
+// Rows that come and go reach the layout through the tree view, which paces it during a burst;
+// the properties that every arriving node gets change nothing here.
+void PresetPopup::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != props::fileType && property != props::name && property != props::path)
+        triggerAsyncUpdate();
+}
+
+void PresetPopup::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) {}
+void PresetPopup::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) {}
 void PresetPopup::handleAsyncUpdate() { resized(); }
 } // namespace qvl

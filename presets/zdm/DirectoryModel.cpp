@@ -19,8 +19,17 @@ std::string_view nameOf (const juce::ValueTree& node)
 // A node that carries a path of another file: the root of another model hung below this one.
 bool isForeign (const juce::ValueTree& child, const juce::File& folder)
 {
-    return child.hasProperty (properties::path)
-           && juce::File (child[properties::path].toString()) != folder.getChildFile (child.getType().toString());
+    const auto* path = child.getPropertyPointer (properties::path);
+    if (path == nullptr)
+        return false;
+    // The path as this model writes it first: cheap, and true for all but the odd spelling.
+    const auto& folderPath = folder.getFullPathName();
+    const auto text = path->toString();
+    const auto type = child.getType().toString();
+    if (text.length() == folderPath.length() + 1 + type.length() && text.startsWith (folderPath) && text.endsWith (type)
+        && text[folderPath.length()] == juce::File::getSeparatorChar())
+        return false;
+    return juce::File (text) != folder.getChildFile (type);
 }
 
 // The range of a folder node's own children, which are sorted; another model's root may sit
@@ -59,7 +68,8 @@ juce::ValueTree findChild (const juce::ValueTree& parent, const juce::File& fold
     auto child = parent.getChild (index);
     if (! child.isValid() || child.getType() != type)
         return {};
-    if (child.hasProperty (properties::path) && juce::File (child[properties::path].toString()) != file)
+    if (const auto* path = child.getPropertyPointer (properties::path); path != nullptr && path->toString() != file.getFullPathName()
+                                                                              && juce::File (path->toString()) != file)
         return {};
     return child;
 }
@@ -124,7 +134,7 @@ bool DirectoryModel::ListingMerge::applyUntil (std::chrono::steady_clock::time_p
             else
                 parent.addChild (node, sortedIndex (parent, folder, type.toString()), nullptr);
         }
-        model.updateNode (node, entry.file);
+        model.updateNode (node, entry.file, entry.isFolder);
         if (keepGoing && ! keepGoing())
             return false;
 
@@ -219,7 +229,12 @@ juce::ValueTree DirectoryModel::findNode (const juce::File& file, bool create)
 
 void DirectoryModel::updateNode (juce::ValueTree node, juce::File file)
 {
-    node.setProperty (properties::fileType, file.isDirectory() ? folderNode : otherNode, nullptr);
+    updateNode (node, file, file.isDirectory());
+}
+
+void DirectoryModel::updateNode (juce::ValueTree node, juce::File file, bool isFolder)
+{
+    node.setProperty (properties::fileType, isFolder ? folderNode : otherNode, nullptr);
     for (auto* handler : updateHandlers)
         handler->update (node, file);
 }

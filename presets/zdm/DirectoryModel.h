@@ -64,6 +64,8 @@ public:
     juce::ValueTree findNode (const juce::File& file, bool create);
 
     void updateNode (juce::ValueTree node, juce::File file);
+    // The same, for a caller that has just looked whether the file is a folder.
+    void updateNode (juce::ValueTree node, juce::File file, bool isFolder);
     void addUpdateHandler (IUpdateHandler* handler) { updateHandlers.push_back (handler); }
 
     const juce::String& getRootPath() const noexcept { return rootPath; }

@@ -13,6 +13,9 @@ DirectoryModelSync::DirectoryModelSync (const watch::FileWatcher::Options& optio
 
 DirectoryModelSync::~DirectoryModelSync()
 {
+    // First, so that the scanning thread adds no watch after the ones below are removed.
+    stopScanning();
+
     std::vector<watch::WatchID> ids;
     {
         const std::lock_guard<std::mutex> lock (watchLock);
@@ -27,7 +30,6 @@ DirectoryModelSync::~DirectoryModelSync()
 
     masterReference.clear();
     stopTimer();
-    stopScanning();
     merging.reset();
     watcher.reset();
 
@@ -126,7 +128,12 @@ void DirectoryModelSync::post()
 
 void DirectoryModelSync::scan (DirectoryModel& model, const juce::FileFilter& filter)
 {
-    requestScan ({ &model, &filter, false });
+    requestScan ({ &model, &filter, false, false });
+}
+
+void DirectoryModelSync::watchAndScan (DirectoryModel& model, const juce::FileFilter& filter)
+{
+    requestScan ({ &model, &filter, false, true });
 }
 
 void DirectoryModelSync::requestScan (ScanRequest request)
@@ -161,6 +168,9 @@ void DirectoryModelSync::scanLoop()
             folder = request.model->getRootPath();
         }
 
+        // Watching starts before the listing, so that nothing changed meanwhile is missed.
+        if (request.watchFirst)
+            addModel (*request.model, request.filter);
         auto entries = DirectoryScan::list (juce::File (folder), *request.filter, limits);
         if (scanCancelled.load())
             return;
@@ -252,7 +262,7 @@ void DirectoryModelSync::timerCallback()
             }
             // Looked at again on the scanning thread; without a filter nothing would be listed.
             if (watch.filter != nullptr)
-                requestScan ({ watch.model, watch.filter, true });
+                requestScan ({ watch.model, watch.filter, true, false });
             else
                 watch.model->reconcile (nullptr);
         }
@@ -265,14 +275,18 @@ void DirectoryModelSync::timerCallback()
             return;
     }
 
-    // The rest follows after a pause at least as long as this slice: JUCE's queue is drained in
-    // one go on Linux, so only a pause in which it runs empty (the views' layout of this slice
-    // included) gives the host's own loop its turn.
+    // The rest follows after a pause. JUCE drains its whole queue in one go on Linux, so the
+    // host's own loop only gets its turn once the queue runs empty: the pause starts after the
+    // views have laid out this slice (their updates were posted before this message) and lasts
+    // long enough for the repaint that follows.
     const bool more = merging != nullptr || ! readyListings.empty() || (scansInFlight == 0 && ! pending.empty());
     if (more)
     {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
-        startTimer (juce::jmax (2 * sliceMs, 2 * (int) spent));
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<DirectoryModelSync> (this), started] {
+            const auto spent = (int) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+            if (auto* sync = weak.get())
+                sync->startTimer (juce::jmax (2 * sliceMs, spent));
+        });
     }
 }
 
@@ -362,7 +376,7 @@ void DirectoryModelSync::addFile (const Watch& watch, const juce::File& file)
         model.updateNode (folder, folderFile);
     }
 
-    model.updateNode (node, file);
+    model.updateNode (node, file, isFolder);
 }
 
 void DirectoryModelSync::deleteFile (const Watch& watch, const juce::File& file)

@@ -44,6 +44,10 @@ public:
     // tree ends as the disk is. The filter must outlive this object.
     void scan (DirectoryModel& model, const juce::FileFilter& filter);
 
+    // Watches the model's root folder with the filter (as addModel does), then lists it (as scan
+    // does), both on the scanning thread: setting up a watch lists every folder too.
+    void watchAndScan (DirectoryModel& model, const juce::FileFilter& filter);
+
     // Whether a listing is still being made or brought into a tree.
     bool isScanning() const noexcept { return scansInFlight > 0; }
 
@@ -74,6 +78,7 @@ private:
         DirectoryModel* model = nullptr;
         const juce::FileFilter* filter = nullptr;
         bool removeUnlisted = false;
+        bool watchFirst = false;
     };
 
     struct Listing

@@ -9,6 +9,7 @@ TreeView::TreeView() = default;
 TreeView::~TreeView()
 {
     cancelPendingUpdate();
+    stopTimer();
     root.tree.removeListener (this);
     // Last child first: each removal from the front would move every later one.
     removeAllChildren();
@@ -45,16 +46,18 @@ void TreeView::buildNode (Node& record, juce::ValueTree tree, const Factory& fac
 
     for (const auto& child : tree)
     {
-        Node childRecord;
-        buildNode (childRecord, child, factory);
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, factory);
         record.children.push_back (std::move (childRecord));
     }
 }
 
 void TreeView::resized()
 {
+    const auto started = juce::Time::getMillisecondCounterHiRes();
     ++layouts;
     cancelPendingUpdate();
+    stopTimer();
     auto area = getLocalBounds();
 
     if (showRoot)
@@ -67,10 +70,13 @@ void TreeView::resized()
             root.component->setBounds ({});
 
         for (auto& child : root.children)
-            layoutNode (child, area, indent, gap, rowHeight);
+            layoutNode (*child, area, indent, gap, rowHeight);
     }
 
     updateRowVisibility();
+    const auto finished = juce::Time::getMillisecondCounterHiRes();
+    const auto took = finished - started;
+    nextLayoutMs = finished + (took < 2.0 ? 2.0 * took : juce::jmax (100.0, 4.0 * took));
 }
 
 void TreeView::moved()
@@ -98,7 +104,7 @@ void TreeView::updateRowVisibility (Node& record, const juce::Rectangle<int>& ne
         record.component->setVisible (! bounds.isEmpty() && bounds.intersects (near));
     }
     for (auto& child : record.children)
-        updateRowVisibility (child, near);
+        updateRowVisibility (*child, near);
 }
 
 void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent, int gap, int rowHeight)
@@ -111,7 +117,7 @@ void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent,
     {
         area.removeFromLeft (indent);
         for (auto& child : record.children)
-            layoutNode (child, area, indent, gap, rowHeight);
+            layoutNode (*child, area, indent, gap, rowHeight);
         area = area.withLeft (area.getX() - indent);
         return;
     }
@@ -119,7 +125,7 @@ void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent,
     for (auto& child : record.children)
     {
         juce::Rectangle<int> nowhere;
-        layoutNode (child, nowhere, indent, gap, rowHeight);
+        layoutNode (*child, nowhere, indent, gap, rowHeight);
     }
 }
 
@@ -128,7 +134,7 @@ int TreeView::getTotalHeight (const Node& record, int rowHeight, int gap)
     auto total = rowHeight + gap;
     if (DirectoryModel::isOpen (record.tree))
         for (const auto& child : record.children)
-            total += getTotalHeight (child, rowHeight, gap);
+            total += getTotalHeight (*child, rowHeight, gap);
     return total;
 }
 
@@ -145,10 +151,10 @@ TreeView::Node* TreeView::findNode (const juce::ValueTree& tree)
     for (int i = 1; i < types.size(); ++i)
     {
         auto next = std::find_if (record->children.begin(), record->children.end(),
-                                  [&] (const Node& child) { return child.tree.getType() == types[i]; });
+                                  [&] (const std::unique_ptr<Node>& child) { return child->tree.getType() == types[i]; });
         if (next == record->children.end())
             return nullptr;
-        record = &*next;
+        record = next->get();
     }
     return record;
 }
@@ -161,7 +167,7 @@ bool TreeView::childrenMatch (const Node& record, int index)
         return false;
     if (! juce::isPositiveAndBelow (index, (int) record.children.size()))
         return true;
-    return record.children[(size_t) index].tree == record.tree.getChild (index);
+    return record.children[(size_t) index]->tree == record.tree.getChild (index);
 }
 
 void TreeView::rebuildChildren (Node& record)
@@ -170,8 +176,8 @@ void TreeView::rebuildChildren (Node& record)
     auto factory = makeFactory();
     for (const auto& child : record.tree)
     {
-        Node childRecord;
-        buildNode (childRecord, child, factory);
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, factory);
         record.children.push_back (std::move (childRecord));
     }
 }
@@ -187,8 +193,8 @@ void TreeView::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& ch
     if (auto* record = findNode (parent); record != nullptr && record->component != nullptr)
     {
         // A node that arrives with children gets rows for its whole subtree.
-        Node childRecord;
-        buildNode (childRecord, child, makeFactory());
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, makeFactory());
         const auto index = juce::jlimit (0, (int) record->children.size(), parent.indexOf (child));
         record->children.insert (record->children.begin() + index, std::move (childRecord));
 
@@ -202,7 +208,7 @@ void TreeView::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& 
 {
     if (auto* record = findNode (parent); record != nullptr)
     {
-        if (juce::isPositiveAndBelow (index, (int) record->children.size()) && record->children[(size_t) index].tree == child)
+        if (juce::isPositiveAndBelow (index, (int) record->children.size()) && record->children[(size_t) index]->tree == child)
             record->children.erase (record->children.begin() + index);
 
         if (! childrenMatch (*record, index))
@@ -230,6 +236,24 @@ void TreeView::valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex
 }
 
 void TreeView::handleAsyncUpdate()
+{
+    const auto wait = nextLayoutMs - juce::Time::getMillisecondCounterHiRes();
+    if (wait >= 1.0)
+    {
+        if (! isTimerRunning())
+            startTimer ((int) wait);
+        return;
+    }
+    relayout();
+}
+
+void TreeView::timerCallback()
+{
+    stopTimer();
+    relayout();
+}
+
+void TreeView::relayout()
 {
     const auto before = layouts;
     if (onRelayout)

@@ -16,14 +16,16 @@ namespace zdm
 // system on Linux, which thousands of rows cannot afford. Message thread only.
 class TreeView : public juce::Component,
                  private juce::ValueTree::Listener,
-                 private juce::AsyncUpdater
+                 private juce::AsyncUpdater,
+                 private juce::Timer
 {
 public:
     struct Node
     {
         std::unique_ptr<juce::Component> component;
         juce::ValueTree tree;
-        std::vector<Node> children;
+        // Held by pointer: a row inserted among thousands moves pointers, not records.
+        std::vector<std::unique_ptr<Node>> children;
     };
 
     using Factory = std::function<std::unique_ptr<juce::Component> (juce::ValueTree)>;
@@ -64,6 +66,8 @@ private:
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex, int newIndex) override;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
+    void relayout();
 
     Factory makeFactory();
     void updateRowVisibility (Node& record, const juce::Rectangle<int>& near);
@@ -71,6 +75,9 @@ private:
     static bool childrenMatch (const Node& record, int index);
 
     int layouts = 0;
+    // A layout of thousands of rows takes a while: during a burst of changes the next one waits
+    // a tenth of a second at least, so that the message loop gets the rest.
+    double nextLayoutMs = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (TreeView)
 };

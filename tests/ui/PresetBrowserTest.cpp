@@ -166,13 +166,13 @@ void shownRows (const zdm::TreeView::Node& record, juce::StringArray& names, int
 {
     for (const auto& child : record.children)
     {
-        if (child.component != nullptr && child.component->getHeight() > 0)
+        if (child->component != nullptr && child->component->getHeight() > 0)
         {
-            ordered = ordered && child.component->getY() > lastY;
-            lastY = child.component->getY();
-            names.add (child.tree[props::name].toString());
+            ordered = ordered && child->component->getY() > lastY;
+            lastY = child->component->getY();
+            names.add (child->tree[props::name].toString());
         }
-        shownRows (child, names, lastY, ordered);
+        shownRows (*child, names, lastY, ordered);
     }
 }
 
@@ -182,7 +182,7 @@ bool recordsMirror (const zdm::TreeView::Node& record)
     if ((int) record.children.size() != record.tree.getNumChildren())
         return false;
     for (int i = 0; i < record.tree.getNumChildren(); ++i)
-        if (record.children[(size_t) i].tree != record.tree.getChild (i) || ! recordsMirror (record.children[(size_t) i]))
+        if (record.children[(size_t) i]->tree != record.tree.getChild (i) || ! recordsMirror (*record.children[(size_t) i]))
             return false;
     return true;
 }
