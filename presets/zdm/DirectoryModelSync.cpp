@@ -2,6 +2,8 @@
 
 #include "presets/zdm/DirectoryScan.h"
 
+#include <system_error>
+
 namespace zdm
 {
 DirectoryModelSync::DirectoryModelSync (const watch::FileWatcher::Options& options)
@@ -139,13 +141,38 @@ void DirectoryModelSync::watchAndScan (DirectoryModel& model, const juce::FileFi
 void DirectoryModelSync::requestScan (ScanRequest request)
 {
     ++scansInFlight;
+    bool started = true;
     {
         const std::lock_guard<std::mutex> lock (scanLock);
         scanRequests.push_back (request);
         if (! scanner.joinable())
-            scanner = std::thread ([this] { scanLoop(); });
+        {
+            try
+            {
+                scanner = std::thread ([this] { scanLoop(); });
+            }
+            catch (const std::system_error&)
+            {
+                started = false;
+                scanRequests.pop_back();
+            }
+        }
     }
-    scanWake.notify_one();
+
+    if (started)
+    {
+        scanWake.notify_one();
+        return;
+    }
+
+    // Out of threads: list here rather than leave the tree empty.
+    if (request.watchFirst)
+        addModel (*request.model, request.filter);
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        listings.push_back ({ request, DirectoryScan::list (juce::File (request.model->getRootPath()), *request.filter) });
+    }
+    post();
 }
 
 void DirectoryModelSync::scanLoop()
