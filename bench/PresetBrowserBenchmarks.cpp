@@ -287,7 +287,7 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
     }
 }
 
-// The browser opened over 20,000 presets that the tree already holds.
+// The browser opened over 20,000 presets that the tree already holds, their folder shown open.
 void browserOpenOverLibrary (benchmark::State& state, int count)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
@@ -305,6 +305,7 @@ void browserOpenOverLibrary (benchmark::State& state, int count)
         LoopTurns settle;
         if (! settle.runUntil ([&] { return userRoot.getNumChildren() == count && countFiles (userRoot) == count; }, std::chrono::seconds (60)))
             return state.SkipWithError ("the tree missed presets");
+        zdm::DirectoryModel::setOpen (userRoot, true);
         settle.runFor (std::chrono::milliseconds (200));
 
         // The click that opens the browser is a turn of the loop of its own.
