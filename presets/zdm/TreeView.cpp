@@ -88,9 +88,12 @@ void TreeView::updateRowVisibility()
 {
     // Without a viewport every row is near; with one, a view's height above and below it.
     auto near = getLocalBounds();
-    if (auto* viewport = findParentComponentOfClass<juce::Viewport>(); viewport != nullptr && viewport->getViewedComponent() == this)
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (auto* holder = getParentComponent(); viewport != nullptr && viewport->getViewedComponent() == this && holder != nullptr)
     {
-        const auto view = viewport->getViewArea();
+        // From the holder's bounds: while this moves, the viewport's own view area is still
+        // the old one.
+        const auto view = holder->getLocalBounds() - getPosition();
         near = view.expanded (0, juce::jmax (view.getHeight(), rowHeight));
     }
     updateRowVisibility (root, near);

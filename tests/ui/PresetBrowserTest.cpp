@@ -261,8 +261,21 @@ TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
 
         EXPECT_TRUE ((bool) lead[props::isSelected]);
         EXPECT_NE (browser.row ("lead"), nullptr);
-        if (! polling)
-            browser.window->saveScreenshot ("preset-browser-after-burst");
+        if (polling)
+            continue;
+        browser.window->saveScreenshot ("preset-browser-after-burst");
+
+        // Rows far from the view are hidden (moving a shown row costs a round trip to the X
+        // server); scrolling to the end shows the last rows and hides the first.
+        const auto* lastRecord = browser.popup->getTreeView().findNode (userRoot.getChild (userRoot.getNumChildren() - 1));
+        ASSERT_NE (lastRecord, nullptr);
+        EXPECT_FALSE (lastRecord->component->isVisible());
+        auto& viewport = browser.popup->getViewport();
+        viewport.setViewPosition (0, browser.popup->getTreeView().getHeight());
+        EXPECT_TRUE (pumpUntil ([&] { return lastRecord->component->isVisible(); }, 2000));
+        EXPECT_FALSE (browser.popup->getTreeView().findNode (lead)->component->isVisible());
+        EXPECT_TRUE (viewport.getViewArea().contains (lastRecord->component->getBounds()));
+        browser.window->saveScreenshot ("preset-browser-scrolled-to-the-end");
     }
 }
 
