@@ -55,13 +55,19 @@ void firstScan (benchmark::State& state)
     QuorvelAudioProcessor processor;
     for (auto _ : state)
     {
+        // Until the tree holds every preset: the listing may run beside the message loop.
         const auto start = std::chrono::steady_clock::now();
         auto system = std::make_unique<PresetSystem> (processor, locations);
+        const auto built = std::chrono::steady_clock::now();
+        const auto deadline = start + std::chrono::seconds (20);
+        while (countFiles (system->getPresetTree()) != 2000 && std::chrono::steady_clock::now() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime (seconds);
         if (countFiles (system->getPresetTree()) != 2000)
             state.SkipWithError ("the scan missed presets");
         state.counters["ms"] = seconds * 1000.0;
+        state.counters["construction_ms"] = std::chrono::duration<double, std::milli> (built - start).count();
     }
 }
 

@@ -1,5 +1,8 @@
 // The preset browser's cost: message-thread CPU of an editor idling with the browser open over
 // 2,000 presets, and the longest message-loop turn while 2,000 new files arrive with it open.
+// Then the preset library at scale, beside an open editor: thousands of files moved into the user
+// folder at once, the editor opened over a large library, the browser opened over 20,000
+// presets; each with the longest single message-loop turn, the time the host's window froze.
 // Needs an X display (scripts run it under xvfb-run).
 
 #include "MessageThreadCpu.h"
@@ -53,6 +56,62 @@ struct Scene
     juce::String previousHome;
     PresetLocations locations;
 };
+
+int countFiles (const juce::ValueTree& node)
+{
+    int n = 0;
+    for (const auto& child : node)
+        n += (int) child[zdm::properties::fileType] == zdm::otherNode ? 1 : countFiles (child);
+    return n;
+}
+
+// Runs the message loop until the condition holds, timing every turn: the longest is the
+// longest the host's window could not repaint or take input. On a busy machine a turn's wall
+// time includes waiting for a core, so the message thread's own CPU time per turn is kept too.
+struct LoopTurns
+{
+    template <typename Condition>
+    bool runUntil (Condition&& condition, std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            turn();
+        }
+        return true;
+    }
+
+    void runFor (std::chrono::milliseconds duration)
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+            turn();
+    }
+
+    void turn()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        longestMs = std::max (longestMs, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        longestCpuMs = std::max (longestCpuMs, 1000.0 * (threadCpuSeconds() - cpuStart));
+    }
+
+    double longestMs = 0.0;
+    double longestCpuMs = 0.0;
+};
+
+// `count` presets written beside the user folder, to be moved in at once.
+juce::File stagePresets (const Scene& scene, int count)
+{
+    const auto staging = scene.root.getChildFile ("staging");
+    staging.createDirectory();
+    for (int p = 0; p < count; ++p)
+        Scene::writePreset (staging.getChildFile ("Moved " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+    return staging;
+}
 
 struct OpenBrowser
 {
@@ -126,6 +185,146 @@ void burstBesideEditor (benchmark::State& state, bool browser)
         state.counters["ms"] = seconds * 1000.0;
     }
 }
+struct Editor
+{
+    explicit Editor (QuorvelAudioProcessor& processor)
+    {
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        editor.reset (dynamic_cast<QuorvelAudioProcessorEditor*> (processor.createEditor()));
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~Editor() { editor->removeFromDesktop(); }
+
+    std::unique_ptr<QuorvelAudioProcessorEditor> editor;
+};
+
+// Files moved into the user folder one rename after another, as a file manager moves a
+// selection, with the editor open and the browser open (its user folder shown open) or closed.
+void movedInBesideEditor (benchmark::State& state, int count, bool browser)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return state.SkipWithError ("no X display");
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    for (auto _ : state)
+    {
+        Scene scene;
+        const auto staging = stagePresets (scene, count);
+        OpenBrowser open (scene, false);
+        const auto userRoot = open.processor.getPresetSystemSlot()->getPresetModel().userModel.getRoot();
+        zdm::DirectoryModel::setOpen (userRoot, true);
+        if (browser)
+            open.editor->getMainEditor()->getPresetSelector().openPresetBrowser();
+        LoopTurns settle;
+        settle.runFor (std::chrono::milliseconds (300));
+
+        LoopTurns turns;
+        const auto start = std::chrono::steady_clock::now();
+        for (const auto& file : staging.findChildFiles (juce::File::findFiles, false))
+            ::rename (file.getFullPathName().toRawUTF8(), scene.locations.userFolder.getChildFile (file.getFileName()).getFullPathName().toRawUTF8());
+        const auto moved = std::chrono::steady_clock::now();
+        const auto complete = turns.runUntil ([&] { return userRoot.getNumChildren() == count && countFiles (userRoot) == count; },
+                                              std::chrono::seconds (120));
+        const auto done = std::chrono::steady_clock::now();
+        // A relayout still queued belongs to the burst too.
+        turns.runFor (std::chrono::milliseconds (200));
+
+        if (! complete)
+            state.SkipWithError ("the tree missed files that were moved in");
+        state.SetIterationTime (std::chrono::duration<double> (done - start).count());
+        state.counters["longest_turn_ms"] = turns.longestMs;
+        state.counters["longest_turn_cpu_ms"] = turns.longestCpuMs;
+        state.counters["after_last_ms"] = std::chrono::duration<double, std::milli> (done - moved).count();
+        state.counters["moving_ms"] = std::chrono::duration<double, std::milli> (moved - start).count();
+    }
+}
+
+// The host creates the editor of a fresh instance over a user folder of `count` presets: the
+// time the host waits for it, the longest loop turn until the tree holds every preset, and
+// when it does.
+void editorOpenOverLibrary (benchmark::State& state, int count)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return state.SkipWithError ("no X display");
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Scene scene;
+    for (int p = 0; p < count; ++p)
+        Scene::writePreset (scene.locations.userFolder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+
+    for (auto _ : state)
+    {
+        QuorvelAudioProcessor processor;
+        const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
+        Editor editor (processor);
+        const auto opened = std::chrono::steady_clock::now();
+        const auto openCpuMs = 1000.0 * (threadCpuSeconds() - cpuStart);
+
+        auto& slot = processor.getPresetSystemSlot();
+        LoopTurns turns;
+        const auto complete = turns.runUntil ([&] {
+            if (slot == nullptr)
+                return false;
+            const auto userRoot = slot->getPresetModel().userModel.getRoot();
+            return userRoot.getNumChildren() == count && countFiles (userRoot) == count;
+        },
+                                              std::chrono::seconds (60));
+        const auto filled = std::chrono::steady_clock::now();
+        turns.runFor (std::chrono::milliseconds (200));
+
+        if (! complete)
+            state.SkipWithError ("the tree missed presets");
+        const auto openMs = std::chrono::duration<double, std::milli> (opened - start).count();
+        state.SetIterationTime (openMs / 1000.0);
+        state.counters["open_ms"] = openMs;
+        state.counters["open_cpu_ms"] = openCpuMs;
+        state.counters["longest_turn_after_ms"] = turns.longestMs;
+        state.counters["longest_turn_after_cpu_ms"] = turns.longestCpuMs;
+        state.counters["filled_ms"] = std::chrono::duration<double, std::milli> (filled - start).count();
+    }
+}
+
+// The browser opened over 20,000 presets that the tree already holds, their folder shown open.
+void browserOpenOverLibrary (benchmark::State& state, int count)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return state.SkipWithError ("no X display");
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Scene scene;
+    for (int p = 0; p < count; ++p)
+        Scene::writePreset (scene.locations.userFolder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+
+    for (auto _ : state)
+    {
+        OpenBrowser open (scene, false);
+        const auto userRoot = open.processor.getPresetSystemSlot()->getPresetModel().userModel.getRoot();
+        LoopTurns settle;
+        if (! settle.runUntil ([&] { return userRoot.getNumChildren() == count && countFiles (userRoot) == count; }, std::chrono::seconds (60)))
+            return state.SkipWithError ("the tree missed presets");
+        zdm::DirectoryModel::setOpen (userRoot, true);
+        settle.runFor (std::chrono::milliseconds (200));
+
+        // The click that opens the browser is a turn of the loop of its own.
+        LoopTurns turns;
+        const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = threadCpuSeconds();
+        open.editor->getMainEditor()->getPresetSelector().openPresetBrowser();
+        const auto opened = std::chrono::steady_clock::now();
+        turns.longestMs = std::chrono::duration<double, std::milli> (opened - start).count();
+        turns.longestCpuMs = 1000.0 * (threadCpuSeconds() - cpuStart);
+        turns.runFor (std::chrono::milliseconds (500));
+
+        const auto openMs = std::chrono::duration<double, std::milli> (opened - start).count();
+        state.SetIterationTime (openMs / 1000.0);
+        state.counters["longest_turn_ms"] = turns.longestMs;
+        state.counters["longest_turn_cpu_ms"] = turns.longestCpuMs;
+        state.counters["open_ms"] = openMs;
+    }
+}
 } // namespace
 
 void registerPresetBrowserBenchmarks()
@@ -133,5 +332,19 @@ void registerPresetBrowserBenchmarks()
     benchmark::RegisterBenchmark ("presets/browser_open_idle_2000_presets", idleWithBrowser)->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("presets/browser_open_burst_of_2000_files", [] (benchmark::State& s) { burstBesideEditor (s, true); })->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
     benchmark::RegisterBenchmark ("presets/browser_closed_burst_of_2000_files", [] (benchmark::State& s) { burstBesideEditor (s, false); })->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
+
+    for (const auto count : { 2000, 10000, 20000 })
+        for (const auto browser : { true, false })
+            benchmark::RegisterBenchmark (("presets/scale/moved_in_" + std::to_string (count) + (browser ? "_browser_open" : "_browser_closed")).c_str(),
+                                          [count, browser] (benchmark::State& s) { movedInBesideEditor (s, count, browser); })
+                ->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+
+    for (const auto count : { 0, 2000, 10000 })
+        benchmark::RegisterBenchmark (("presets/scale/editor_open_over_" + std::to_string (count)).c_str(),
+                                      [count] (benchmark::State& s) { editorOpenOverLibrary (s, count); })
+            ->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark ("presets/scale/browser_open_over_20000", [] (benchmark::State& s) { browserOpenOverLibrary (s, 20000); })
+        ->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);
 }
 } // namespace qvl::bench

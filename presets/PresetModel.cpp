@@ -19,7 +19,11 @@ PresetLocations PresetLocations::standard()
              PresetModel::getUserPresetDirectory() };
 }
 
-PresetModel::PresetModel() : juce::FileFilter ("Quorvel presets") {}
+PresetModel::PresetModel (const zdm::watch::FileWatcher::Options& watching)
+    : juce::FileFilter ("Quorvel presets"),
+      directoryModelSync (watching)
+{
+}
 
 PresetModel::~PresetModel() = default;
 

@@ -21,7 +21,7 @@ extern const juce::String presetFileExtension;
 class PresetModel : public juce::FileFilter
 {
 public:
-    PresetModel();
+    explicit PresetModel (const zdm::watch::FileWatcher::Options& watching = {});
     ~PresetModel() override;
 
     static juce::File getUserPresetDirectory();

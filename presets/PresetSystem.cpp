@@ -5,24 +5,27 @@
 
 namespace qvl
 {
-PresetSystem::PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations)
+PresetSystem::PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations,
+                            const zdm::watch::FileWatcher::Options& watching)
     : locations (presetLocations),
-      presetModel (std::make_unique<PresetModel>())
+      presetModel (std::make_unique<PresetModel> (watching))
 {
     auto& model = *presetModel;
 
+    // The roots are made here; their folders are listed on the scanning thread and fill in
+    // when ready, so that a large library never holds up the editor that asked for the tree.
     model.factoryModel.addUpdateHandler (&model.nameUpdateHandler);
     model.factoryModel.addUpdateHandler (&model.pathUpdateHandler);
     // A missing factory folder is not made: its root node stays, with nothing to watch.
-    model.factoryModel.setRootDirectory (locations.factoryFolder, &model);
-    model.directoryModelSync.addModel (model.factoryModel, &model);
+    model.factoryModel.setRootDirectory (locations.factoryFolder, nullptr);
+    model.directoryModelSync.watchAndScan (model.factoryModel, model);
 
     if (! locations.userFolder.isDirectory())
         locations.userFolder.createDirectory();
     model.userModel.addUpdateHandler (&model.nameUpdateHandler);
     model.userModel.addUpdateHandler (&model.pathUpdateHandler);
-    model.userModel.setRootDirectory (locations.userFolder, &model);
-    model.directoryModelSync.addModel (model.userModel, &model);
+    model.userModel.setRootDirectory (locations.userFolder, nullptr);
+    model.directoryModelSync.watchAndScan (model.userModel, model);
 
     auto root = model.factoryModel.getRoot();
     root.appendChild (model.userModel.getRoot(), nullptr);
@@ -72,10 +75,10 @@ zdm::SelectionModel& PresetSystem::getSelectionModel() noexcept
 }
 
 juce::ValueTree PresetSystem::getPresetTree (std::unique_ptr<PresetSystem>& slot, exl::PluginProcessor& processor,
-                                             const PresetLocations& presetLocations)
+                                             const PresetLocations& presetLocations, const zdm::watch::FileWatcher::Options& watching)
 {
     if (slot == nullptr)
-        slot = std::make_unique<PresetSystem> (processor, presetLocations);
+        slot = std::make_unique<PresetSystem> (processor, presetLocations, watching);
     return slot->getPresetTree();
 }
 } // namespace qvl

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetLocations.h"
+#include "presets/zdm/watch/FileWatcher.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -27,7 +28,9 @@ class PresetModelSync;
 class PresetSystem
 {
 public:
-    PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations);
+    // The folders are listed on a thread of their own: the tree fills in once they are.
+    PresetSystem (exl::PluginProcessor& processor, const PresetLocations& presetLocations,
+                  const zdm::watch::FileWatcher::Options& watching = {});
     // Runs on the message thread: under its lock when called from another thread.
     ~PresetSystem();
 
@@ -43,7 +46,8 @@ public:
     // The body of the editor's preset-tree request: builds the system into `slot` on the first
     // call, then hands out the same tree. Message thread.
     static juce::ValueTree getPresetTree (std::unique_ptr<PresetSystem>& slot, exl::PluginProcessor& processor,
-                                          const PresetLocations& presetLocations = PresetLocations::standard());
+                                          const PresetLocations& presetLocations = PresetLocations::standard(),
+                                          const zdm::watch::FileWatcher::Options& watching = {});
 
 private:
     PresetLocations locations;

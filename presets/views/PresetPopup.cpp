@@ -161,7 +161,11 @@ PresetPopup::PresetPopup (IComponentData& data)
     treeView->keyListener.selector.setValueTree (data.getPresetTree());
     treeView->addKeyListener (&treeView->keyListener);
     treeView->resized();
-    treeView->onRelayout = [this] { triggerAsyncUpdate(); };
+    // One layout per change: the list's new height lays the rows out with it.
+    treeView->onRelayout = [this] {
+        cancelPendingUpdate();
+        resized();
+    };
 
     presetTree.addListener (this);
 
@@ -256,11 +260,18 @@ void PresetPopup::resized()
     treeView->setSize (w - reserve, total);
 
     viewport.setBounds (6, 6, w, l);
+    treeView->updateRowVisibility();
 }
 
-// A burst of files arriving lays the list out once per message-loop turn.
-void PresetPopup::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) { triggerAsyncUpdate(); }
-void PresetPopup::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) { triggerAsyncUpdate(); }
-void PresetPopup::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) { triggerAsyncUpdate(); }
+// Rows that come and go reach the layout through the tree view, which paces it during a burst;
+// the properties that every arriving node gets change nothing here.
+void PresetPopup::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property)
+{
+    if (property != props::fileType && property != props::name && property != props::path)
+        triggerAsyncUpdate();
+}
+
+void PresetPopup::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) {}
+void PresetPopup::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) {}
 void PresetPopup::handleAsyncUpdate() { resized(); }
 } // namespace qvl

@@ -1,9 +1,5 @@
 #include "presets/zdm/DirectoryModel.h"
 
-#include "presets/zdm/DirectoryScan.h"
-
-#include <unordered_map>
-
 namespace zdm
 {
 namespace
@@ -14,21 +10,82 @@ juce::Identifier typeFor (const juce::String& name)
     return juce::Identifier (name.isEmpty() ? juce::String ("root") : name);
 }
 
-// The child of `parent` for the file `file`. A node that carries a path of another file (the
-// root of another model hung below this one) never matches, whatever its type.
-juce::ValueTree findChild (const juce::ValueTree& parent, const juce::Identifier& type, const juce::File& file)
+std::string_view nameOf (const juce::ValueTree& node)
 {
-    for (const auto& child : parent)
+    // The pooled text of the identifier outlives the node's use here.
+    return node.getType().getCharPointer().getAddress();
+}
+
+// A node that carries a path of another file: the root of another model hung below this one.
+bool isForeign (const juce::ValueTree& child, const juce::File& folder)
+{
+    const auto* path = child.getPropertyPointer (properties::path);
+    if (path == nullptr)
+        return false;
+    // The path as this model writes it first: cheap, and true for all but the odd spelling.
+    const auto& folderPath = folder.getFullPathName();
+    const auto text = path->toString();
+    const auto type = child.getType().toString();
+    if (text.length() == folderPath.length() + 1 + type.length() && text.startsWith (folderPath) && text.endsWith (type)
+        && text[folderPath.length()] == juce::File::getSeparatorChar())
+        return false;
+    return juce::File (text) != folder.getChildFile (type);
+}
+
+// The range of a folder node's own children, which are sorted; another model's root may sit
+// before or after them.
+std::pair<int, int> ownRange (const juce::ValueTree& parent, const juce::File& folder)
+{
+    // Trailing ones first: a foreign root alone among no own children stays after them.
+    int first = 0, last = parent.getNumChildren();
+    while (last > first && isForeign (parent.getChild (last - 1), folder))
+        --last;
+    while (first < last && isForeign (parent.getChild (first), folder))
+        ++first;
+    return { first, last };
+}
+
+int lowerBound (const juce::ValueTree& parent, std::pair<int, int> range, std::string_view name)
+{
+    auto [first, last] = range;
+    while (first < last)
     {
-        if (child.getType() != type)
-            continue;
-        if (child.hasProperty (properties::path) && juce::File (child[properties::path].toString()) != file)
-            continue;
-        return child;
+        const auto middle = first + (last - first) / 2;
+        if (DirectoryScan::comesBefore (nameOf (parent.getChild (middle)), name))
+            first = middle + 1;
+        else
+            last = middle;
     }
-    return {};
+    return first;
+}
+
+// The child of `parent` (the folder `folder`) for the file `file`. Children are sorted by name,
+// so the search halves; a node that carries a path of another file never matches.
+juce::ValueTree findChild (const juce::ValueTree& parent, const juce::File& folder, const juce::Identifier& type, const juce::File& file)
+{
+    const auto name = type.toString().toStdString();
+    const auto index = lowerBound (parent, ownRange (parent, folder), name);
+    auto child = parent.getChild (index);
+    if (! child.isValid() || child.getType() != type)
+        return {};
+    if (const auto* path = child.getPropertyPointer (properties::path); path != nullptr && path->toString() != file.getFullPathName()
+                                                                              && juce::File (path->toString()) != file)
+        return {};
+    return child;
+}
+
+juce::ValueTree insertChild (juce::ValueTree& parent, const juce::File& folder, const juce::Identifier& type)
+{
+    juce::ValueTree child (type);
+    parent.addChild (child, DirectoryModel::sortedIndex (parent, folder, type.toString()), nullptr);
+    return child;
 }
 } // namespace
+
+int DirectoryModel::sortedIndex (const juce::ValueTree& parent, const juce::File& folder, const juce::String& name)
+{
+    return lowerBound (parent, ownRange (parent, folder), name.toStdString());
+}
 
 void DirectoryModel::setRootDirectory (const juce::File& folder, const juce::FileFilter* filter)
 {
@@ -39,40 +96,74 @@ void DirectoryModel::setRootDirectory (const juce::File& folder, const juce::Fil
     }
 
     updateNode (root, juce::File (rootPath));
-    scan (filter);
+    if (filter != nullptr)
+        ListingMerge (*this, DirectoryScan::list (juce::File (rootPath), *filter), false).applyUntil (std::chrono::steady_clock::time_point::max());
 }
 
-void DirectoryModel::scan (const juce::FileFilter* filter)
+DirectoryModel::ListingMerge::ListingMerge (DirectoryModel& modelIn, std::vector<DirectoryScan::Entry> entriesIn, bool removeUnlistedIn)
+    : model (modelIn), entries (std::move (entriesIn)), removeUnlisted (removeUnlistedIn)
 {
-    const juce::File rootFolder (rootPath);
+    folders.emplace (model.rootPath, std::make_pair (model.root, false));
+}
 
-    if (filter == nullptr)
-        return;
+bool DirectoryModel::ListingMerge::applyUntil (std::chrono::steady_clock::time_point deadline, const std::function<bool()>& keepGoing)
+{
+    if (! model.root.isValid())
+        return true;
 
-    // Nodes of folders met in this listing; a folder node made here has no other children yet,
-    // so its new children are appended without a search.
-    std::unordered_map<juce::String, std::pair<juce::ValueTree, bool>> folders;
-    folders.emplace (rootPath, std::make_pair (root, false));
-
-    for (const auto& entry : DirectoryScan::list (rootFolder, *filter))
+    while (next < entries.size())
     {
-        const auto parentPath = entry.file.getParentDirectory().getFullPathName();
-        auto it = folders.find (parentPath);
-        auto parent = it != folders.end() ? it->second.first : findNode (entry.file.getParentDirectory(), true);
+        // The clock is read every few entries: an entry costs microseconds.
+        if ((next & 15) == 0 && std::chrono::steady_clock::now() >= deadline)
+            return false;
+
+        const auto& entry = entries[next++];
+        const auto folder = entry.file.getParentDirectory();
+        auto it = folders.find (folder.getFullPathName());
+        auto parent = it != folders.end() ? it->second.first : model.findNode (folder, true);
         const bool parentIsNew = it != folders.end() && it->second.second;
 
         const auto type = typeFor (entry.file.getFileName());
-        auto node = parentIsNew ? juce::ValueTree() : findChild (parent, type, entry.file);
+        auto node = parentIsNew ? juce::ValueTree() : findChild (parent, folder, type, entry.file);
         const bool isNew = ! node.isValid();
         if (isNew)
         {
             node = juce::ValueTree (type);
-            parent.appendChild (node, nullptr);
+            if (parentIsNew)
+                parent.appendChild (node, nullptr);
+            else
+                parent.addChild (node, sortedIndex (parent, folder, type.toString()), nullptr);
         }
-        updateNode (node, entry.file);
+        model.updateNode (node, entry.file, entry.isFolder);
+        if (keepGoing && ! keepGoing())
+            return false;
 
+        if (removeUnlisted)
+            listed.insert (entry.file.getFullPathName());
         if (entry.isFolder)
             folders[entry.file.getFullPathName()] = std::make_pair (node, isNew);
+    }
+
+    if (removeUnlisted)
+    {
+        removeUnlisted = false;
+        removeUnlistedBelow (model.root, juce::File (model.rootPath));
+    }
+    return true;
+}
+
+void DirectoryModel::ListingMerge::removeUnlistedBelow (juce::ValueTree node, const juce::File& folder)
+{
+    for (int i = node.getNumChildren(); --i >= 0;)
+    {
+        auto child = node.getChild (i);
+        if (isForeign (child, folder))
+            continue;
+        const auto childFile = folder.getChildFile (child.getType().toString());
+        if (listed.count (childFile.getFullPathName()) == 0)
+            node.removeChild (i, nullptr);
+        else
+            removeUnlistedBelow (child, childFile);
     }
 }
 
@@ -83,7 +174,8 @@ void DirectoryModel::reconcile (const juce::FileFilter* filter)
 
     // The root node stays as its owner made it, also when its folder went away.
     removeVanished (root, juce::File (rootPath));
-    scan (filter);
+    if (filter != nullptr)
+        ListingMerge (*this, DirectoryScan::list (juce::File (rootPath), *filter), false).applyUntil (std::chrono::steady_clock::time_point::max());
 }
 
 void DirectoryModel::removeVanished (juce::ValueTree node, const juce::File& file)
@@ -93,7 +185,7 @@ void DirectoryModel::removeVanished (juce::ValueTree node, const juce::File& fil
         auto child = node.getChild (i);
         const auto childFile = file.getChildFile (child.getType().toString());
         // Another model's root hung below this one is not ours to look at.
-        if (child.hasProperty (properties::path) && juce::File (child[properties::path].toString()) != childFile)
+        if (isForeign (child, file))
             continue;
 
         if (! childFile.exists())
@@ -118,25 +210,31 @@ juce::ValueTree DirectoryModel::findNode (const juce::File& file, bool create)
     }
 
     auto node = root;
+    auto folder = rootFolder;
     for (const auto& step : chain)
     {
         const auto type = typeFor (step.getFileName());
-        auto child = findChild (node, type, step);
+        auto child = findChild (node, folder, type, step);
         if (! child.isValid())
         {
             if (! create)
                 return {};
-            child = juce::ValueTree (type);
-            node.appendChild (child, nullptr);
+            child = insertChild (node, folder, type);
         }
         node = child;
+        folder = step;
     }
     return node;
 }
 
 void DirectoryModel::updateNode (juce::ValueTree node, juce::File file)
 {
-    node.setProperty (properties::fileType, file.isDirectory() ? folderNode : otherNode, nullptr);
+    updateNode (node, file, file.isDirectory());
+}
+
+void DirectoryModel::updateNode (juce::ValueTree node, juce::File file, bool isFolder)
+{
+    node.setProperty (properties::fileType, isFolder ? folderNode : otherNode, nullptr);
     for (auto* handler : updateHandlers)
         handler->update (node, file);
 }

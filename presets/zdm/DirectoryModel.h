@@ -1,7 +1,12 @@
 #pragma once
 
+#include "presets/zdm/DirectoryScan.h"
 #include "presets/zdm/TreeProperties.h"
 
+#include <chrono>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zdm
@@ -20,10 +25,35 @@ public:
         virtual void fileModified (juce::ValueTree, juce::File) {}
     };
 
+    // Brings a listing of the root folder (as DirectoryScan gives it) into the tree a piece at a
+    // time, so that a large folder never holds the caller's thread for long.
+    class ListingMerge
+    {
+    public:
+        // With `removeUnlisted`, nodes whose files the listing does not hold go at the end.
+        ListingMerge (DirectoryModel& model, std::vector<DirectoryScan::Entry> entries, bool removeUnlisted);
+
+        // Applies entries until the deadline has passed or `keepGoing` says no (asked after each
+        // entry: a listener of the tree may delete the model); true once everything is applied.
+        bool applyUntil (std::chrono::steady_clock::time_point deadline, const std::function<bool()>& keepGoing = {});
+
+    private:
+        void removeUnlistedBelow (juce::ValueTree node, const juce::File& folder);
+
+        DirectoryModel& model;
+        std::vector<DirectoryScan::Entry> entries;
+        size_t next = 0;
+        bool removeUnlisted;
+        // Folder nodes met so far; a folder node made here has no other children yet, so its new
+        // children come sorted from the listing and are appended without a search.
+        std::unordered_map<juce::String, std::pair<juce::ValueTree, bool>> folders;
+        std::unordered_set<juce::String> listed;
+    };
+
     DirectoryModel() = default;
 
     // Makes the root node on the first call, then adds a node for every entry that the filter
-    // keeps (the filter is used during the call only).
+    // keeps (the filter is used during the call only). Without a filter the root is only made.
     void setRootDirectory (const juce::File& folder, const juce::FileFilter* filter);
 
     // Looks at the disk again: removes nodes whose files are gone, adds what is missing.
@@ -34,18 +64,24 @@ public:
     juce::ValueTree findNode (const juce::File& file, bool create);
 
     void updateNode (juce::ValueTree node, juce::File file);
+    // The same, for a caller that has just looked whether the file is a folder.
+    void updateNode (juce::ValueTree node, juce::File file, bool isFolder);
     void addUpdateHandler (IUpdateHandler* handler) { updateHandlers.push_back (handler); }
 
     const juce::String& getRootPath() const noexcept { return rootPath; }
     juce::ValueTree getRoot() const { return root; }
     const std::vector<IUpdateHandler*>& getUpdateHandlers() const noexcept { return updateHandlers; }
 
+    // Where a new child named `name` goes among the children of `parent` (the folder `folder`):
+    // siblings keep the order a scan lists them in, and another model's root hung below stays
+    // where it is.
+    static int sortedIndex (const juce::ValueTree& parent, const juce::File& folder, const juce::String& name);
+
     static bool isOpen (juce::ValueTree node);
     static void setOpen (juce::ValueTree node, bool open);
     static void toggleOpen (juce::ValueTree node);
 
 private:
-    void scan (const juce::FileFilter* filter);
     void removeVanished (juce::ValueTree node, const juce::File& file);
 
     juce::String rootPath;

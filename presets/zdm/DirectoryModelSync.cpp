@@ -2,6 +2,8 @@
 
 #include "presets/zdm/DirectoryScan.h"
 
+#include <system_error>
+
 namespace zdm
 {
 DirectoryModelSync::DirectoryModelSync (const watch::FileWatcher::Options& options)
@@ -13,6 +15,9 @@ DirectoryModelSync::DirectoryModelSync (const watch::FileWatcher::Options& optio
 
 DirectoryModelSync::~DirectoryModelSync()
 {
+    // First, so that the scanning thread adds no watch after the ones below are removed.
+    stopScanning();
+
     std::vector<watch::WatchID> ids;
     {
         const std::lock_guard<std::mutex> lock (watchLock);
@@ -27,6 +32,7 @@ DirectoryModelSync::~DirectoryModelSync()
 
     masterReference.clear();
     stopTimer();
+    merging.reset();
     watcher.reset();
 
     const std::lock_guard<std::mutex> lock (watchLock);
@@ -99,16 +105,21 @@ void DirectoryModelSync::handleMissedFileActions (watch::WatchID id)
 
 void DirectoryModelSync::enqueue (Event event)
 {
-    bool post = false;
     {
         const std::lock_guard<std::mutex> lock (queueLock);
         queue.push_back (std::move (event));
-        post = ! messagePosted;
+    }
+    post();
+}
+
+void DirectoryModelSync::post()
+{
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        if (messagePosted)
+            return;
         messagePosted = true;
     }
-
-    if (! post)
-        return;
 
     const bool posted = juce::MessageManager::callAsync ([weak = self] {
         if (auto* sync = weak.get())
@@ -123,23 +134,154 @@ void DirectoryModelSync::enqueue (Event event)
     }
 }
 
+void DirectoryModelSync::scan (DirectoryModel& model, const juce::FileFilter& filter)
+{
+    requestScan ({ &model, &filter, false, false });
+}
+
+void DirectoryModelSync::watchAndScan (DirectoryModel& model, const juce::FileFilter& filter)
+{
+    requestScan ({ &model, &filter, false, true });
+}
+
+void DirectoryModelSync::requestScan (ScanRequest request)
+{
+    ++scansInFlight;
+    bool started = true;
+    {
+        const std::lock_guard<std::mutex> lock (scanLock);
+        scanRequests.push_back (request);
+        if (! scanner.joinable())
+        {
+            try
+            {
+                scanner = std::thread ([this] { scanLoop(); });
+            }
+            catch (const std::system_error&)
+            {
+                started = false;
+                scanRequests.pop_back();
+            }
+        }
+    }
+
+    if (started)
+    {
+        scanWake.notify_one();
+        return;
+    }
+
+    // Out of threads: list here rather than leave the tree empty.
+    if (request.watchFirst)
+        addModel (*request.model, request.filter);
+    {
+        const std::lock_guard<std::mutex> lock (queueLock);
+        listings.push_back ({ request, DirectoryScan::list (juce::File (request.model->getRootPath()), *request.filter) });
+    }
+    post();
+}
+
+void DirectoryModelSync::scanLoop()
+{
+    DirectoryScan::Limits limits;
+    limits.cancelled = &scanCancelled;
+
+    for (;;)
+    {
+        ScanRequest request;
+        juce::String folder;
+        {
+            std::unique_lock<std::mutex> lock (scanLock);
+            scanWake.wait (lock, [this] { return scannerStopping || ! scanRequests.empty(); });
+            if (scannerStopping)
+                return;
+            request = scanRequests.front();
+            scanRequests.pop_front();
+            // Set once before the model is watched and never changed, so it reads safely here.
+            folder = request.model->getRootPath();
+        }
+
+        // Watching starts before the listing, so that nothing changed meanwhile is missed.
+        if (request.watchFirst)
+            addModel (*request.model, request.filter);
+        auto entries = DirectoryScan::list (juce::File (folder), *request.filter, limits);
+        if (scanCancelled.load())
+            return;
+
+        {
+            const std::lock_guard<std::mutex> lock (queueLock);
+            listings.push_back ({ request, std::move (entries) });
+        }
+        post();
+    }
+}
+
+void DirectoryModelSync::stopScanning()
+{
+    scanCancelled = true;
+    {
+        const std::lock_guard<std::mutex> lock (scanLock);
+        scannerStopping = true;
+    }
+    scanWake.notify_one();
+    // A cancelled listing ends at its next entry.
+    if (scanner.joinable())
+        scanner.join();
+}
+
 void DirectoryModelSync::timerCallback()
 {
     stopTimer();
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::milliseconds (sliceMs);
 
-    std::vector<Event> batch;
     {
         const std::lock_guard<std::mutex> lock (queueLock);
-        batch.swap (queue);
+        for (auto& event : queue)
+            pending.push_back (std::move (event));
+        queue.clear();
+        for (auto& listing : listings)
+            readyListings.push_back (std::move (listing));
+        listings.clear();
         messagePosted = false;
     }
 
+    // A listener of the tree may delete the owner of this object.
     const juce::WeakReference<DirectoryModelSync> alive (this);
-    for (auto& event : batch)
+    for (;;)
     {
-        // A listener of the tree may delete the owner of this object.
-        if (alive.get() == nullptr)
-            return;
+        if (merging != nullptr)
+        {
+            // Held here while it runs: if a listener deletes this object, the merge goes with
+            // this frame, not under its own feet.
+            auto merge = std::move (merging);
+            const bool done = merge->applyUntil (deadline, [&alive] { return alive.get() != nullptr; });
+            if (alive.get() == nullptr)
+                return;
+            if (! done)
+            {
+                merging = std::move (merge);
+                break;
+            }
+            --scansInFlight;
+            continue;
+        }
+
+        if (! readyListings.empty())
+        {
+            auto listing = std::move (readyListings.front());
+            readyListings.pop_front();
+            merging = std::make_unique<DirectoryModel::ListingMerge> (*listing.request.model, std::move (listing.entries),
+                                                                     listing.request.removeUnlisted);
+            continue;
+        }
+
+        // What was heard while a folder is listed waits for the listing.
+        if (scansInFlight > 0 || pending.empty() || std::chrono::steady_clock::now() >= deadline)
+            break;
+
+        auto event = std::move (pending.front());
+        pending.pop_front();
 
         if (event.action == 0)
         {
@@ -151,11 +293,33 @@ void DirectoryModelSync::timerCallback()
                     continue;
                 watch = it->second;
             }
-            watch.model->reconcile (watch.filter);
-            continue;
+            // Looked at again on the scanning thread; without a filter nothing would be listed.
+            if (watch.filter != nullptr)
+                requestScan ({ watch.model, watch.filter, true, false });
+            else
+                watch.model->reconcile (nullptr);
+        }
+        else
+        {
+            applyFileAction (event.id, event.dir, event.filename, (watch::Actions::Action) event.action, std::move (event.oldFilename));
         }
 
-        applyFileAction (event.id, event.dir, event.filename, (watch::Actions::Action) event.action, std::move (event.oldFilename));
+        if (alive.get() == nullptr)
+            return;
+    }
+
+    // The rest follows after a pause. JUCE drains its whole queue in one go on Linux, so the
+    // host's own loop only gets its turn once the queue runs empty: the pause starts after the
+    // views have laid out this slice (their updates were posted before this message) and lasts
+    // long enough for the repaint that follows.
+    const bool more = merging != nullptr || ! readyListings.empty() || (scansInFlight == 0 && ! pending.empty());
+    if (more)
+    {
+        juce::MessageManager::callAsync ([weak = juce::WeakReference<DirectoryModelSync> (this), started] {
+            const auto spent = (int) std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
+            if (auto* sync = weak.get())
+                sync->startTimer (juce::jmax (2 * sliceMs, spent));
+        });
     }
 }
 
@@ -245,7 +409,7 @@ void DirectoryModelSync::addFile (const Watch& watch, const juce::File& file)
         model.updateNode (folder, folderFile);
     }
 
-    model.updateNode (node, file);
+    model.updateNode (node, file, isFolder);
 }
 
 void DirectoryModelSync::deleteFile (const Watch& watch, const juce::File& file)

@@ -26,6 +26,11 @@ struct Walk
     DirectoryScan::Limits limits;
     std::set<std::pair<dev_t, ino_t>> visited;
     int entries = 0;
+    // Answers only whether anything is kept: the walk ends at the first kept file.
+    bool firstOnly = false;
+    bool stop = false;
+
+    bool cancelled() const { return limits.cancelled != nullptr && limits.cancelled->load (std::memory_order_relaxed); }
 
     // Returns whether anything below was kept.
     bool listInto (const std::string& folderPath, int depth, std::vector<Node>& into)
@@ -38,8 +43,11 @@ struct Walk
         {
             if (std::strcmp (e->d_name, ".") == 0 || std::strcmp (e->d_name, "..") == 0)
                 continue;
-            if (entries >= limits.maximumEntries)
+            if (entries >= limits.maximumEntries || cancelled())
+            {
+                stop = stop || cancelled();
                 break;
+            }
             ++entries;
 
             std::string name (e->d_name);
@@ -61,18 +69,23 @@ struct Walk
         });
 
         bool any = false;
+        // Files first, so that a folder test stops before it descends where it can.
         for (auto& node : into)
         {
-            const auto path = folderPath + "/" + node.name;
             if (node.isFolder)
-            {
-                if (node.descend)
-                    node.kept = listInto (path, depth + 1, node.children);
-            }
-            else
-            {
-                node.kept = filter.isFileSuitable (juce::File (juce::String::fromUTF8 (path.c_str(), (int) path.size())));
-            }
+                continue;
+            const auto path = folderPath + "/" + node.name;
+            node.kept = filter.isFileSuitable (juce::File (juce::String::fromUTF8 (path.c_str(), (int) path.size())));
+            any = any || node.kept;
+            if (any && firstOnly)
+                return true;
+        }
+        for (auto& node : into)
+        {
+            if (stop || (any && firstOnly))
+                break;
+            if (node.isFolder && node.descend)
+                node.kept = listInto (folderPath + "/" + node.name, depth + 1, node.children);
             any = any || node.kept;
         }
         return any;
@@ -98,7 +111,7 @@ bool DirectoryScan::isValidName (const std::string& utf8)
            && juce::CharPointer_UTF8::isValidString (utf8.c_str(), (int) utf8.size());
 }
 
-bool DirectoryScan::comesBefore (const std::string& a, const std::string& b)
+bool DirectoryScan::comesBefore (std::string_view a, std::string_view b)
 {
     const auto lower = [] (unsigned char c) { return c >= 'A' && c <= 'Z' ? (unsigned char) (c + 32) : c; };
     const auto n = std::min (a.size(), b.size());
@@ -133,6 +146,16 @@ std::vector<DirectoryScan::Entry> DirectoryScan::list (const juce::File& folder,
 
 bool DirectoryScan::containsAnyKept (const juce::File& folder, const juce::FileFilter& filter)
 {
-    return ! list (folder, filter).empty();
+    const auto root = folder.getFullPathName().toStdString();
+
+    struct stat st {};
+    if (::stat (root.c_str(), &st) != 0 || ! S_ISDIR (st.st_mode))
+        return false;
+
+    Walk walk { filter, {}, {}, 0 };
+    walk.firstOnly = true;
+    walk.visited.insert ({ st.st_dev, st.st_ino });
+    std::vector<Node> nodes;
+    return walk.listInto (root, 1, nodes);
 }
 } // namespace zdm

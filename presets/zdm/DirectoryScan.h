@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zdm
@@ -16,6 +18,8 @@ struct DirectoryScan
     {
         int maximumDepth = 32;
         int maximumEntries = 100000;
+        // Set from another thread to end a listing early; what was found so far is returned.
+        const std::atomic<bool>* cancelled = nullptr;
     };
 
     struct Entry
@@ -30,12 +34,12 @@ struct DirectoryScan
     static std::vector<Entry> list (const juce::File& folder, const juce::FileFilter& filter, Limits limits);
     static std::vector<Entry> list (const juce::File& folder, const juce::FileFilter& filter) { return list (folder, filter, Limits {}); }
 
-    // Whether anything below `folder` is kept, by the same rules.
+    // Whether anything below `folder` is kept, by the same rules; stops at the first kept file.
     static bool containsAnyKept (const juce::File& folder, const juce::FileFilter& filter);
 
     static bool isValidName (const std::string& utf8);
 
     // Sibling order: case-insensitive first, then byte by byte.
-    static bool comesBefore (const std::string& a, const std::string& b);
+    static bool comesBefore (std::string_view a, std::string_view b);
 };
 } // namespace zdm

@@ -9,7 +9,10 @@ TreeView::TreeView() = default;
 TreeView::~TreeView()
 {
     cancelPendingUpdate();
+    stopTimer();
     root.tree.removeListener (this);
+    // Last child first: each removal from the front would move every later one.
+    removeAllChildren();
 }
 
 TreeView::Factory TreeView::makeFactory()
@@ -17,8 +20,9 @@ TreeView::Factory TreeView::makeFactory()
     return [this] (juce::ValueTree node)
     {
         auto row = createItemComponent (node);
+        // Shown by the next layout when it lies near the view.
         if (row != nullptr)
-            addAndMakeVisible (*row);
+            addChildComponent (*row);
         return row;
     };
 }
@@ -42,27 +46,68 @@ void TreeView::buildNode (Node& record, juce::ValueTree tree, const Factory& fac
 
     for (const auto& child : tree)
     {
-        Node childRecord;
-        buildNode (childRecord, child, factory);
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, factory);
         record.children.push_back (std::move (childRecord));
     }
 }
 
 void TreeView::resized()
 {
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    ++layouts;
+    cancelPendingUpdate();
+    stopTimer();
     auto area = getLocalBounds();
 
     if (showRoot)
     {
         layoutNode (root, area, indent, gap, rowHeight);
-        return;
+    }
+    else
+    {
+        if (root.component != nullptr)
+            root.component->setBounds ({});
+
+        for (auto& child : root.children)
+            layoutNode (*child, area, indent, gap, rowHeight);
     }
 
-    if (root.component != nullptr)
-        root.component->setBounds ({});
+    updateRowVisibility();
+    const auto finished = juce::Time::getMillisecondCounterHiRes();
+    const auto took = finished - started;
+    nextLayoutMs = finished + (took < 2.0 ? 2.0 * took : juce::jmax (100.0, 4.0 * took));
+}
 
-    for (auto& child : root.children)
-        layoutNode (child, area, indent, gap, rowHeight);
+void TreeView::moved()
+{
+    updateRowVisibility();
+}
+
+void TreeView::updateRowVisibility()
+{
+    // Without a viewport every row is near; with one, a view's height above and below it.
+    auto near = getLocalBounds();
+    auto* viewport = findParentComponentOfClass<juce::Viewport>();
+    if (auto* holder = getParentComponent(); viewport != nullptr && viewport->getViewedComponent() == this && holder != nullptr)
+    {
+        // From the holder's bounds: while this moves, the viewport's own view area is still
+        // the old one.
+        const auto view = holder->getLocalBounds() - getPosition();
+        near = view.expanded (0, juce::jmax (view.getHeight(), rowHeight));
+    }
+    updateRowVisibility (root, near);
+}
+
+void TreeView::updateRowVisibility (Node& record, const juce::Rectangle<int>& near)
+{
+    if (record.component != nullptr)
+    {
+        const auto bounds = record.component->getBounds();
+        record.component->setVisible (! bounds.isEmpty() && bounds.intersects (near));
+    }
+    for (auto& child : record.children)
+        updateRowVisibility (*child, near);
 }
 
 void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent, int gap, int rowHeight)
@@ -75,7 +120,7 @@ void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent,
     {
         area.removeFromLeft (indent);
         for (auto& child : record.children)
-            layoutNode (child, area, indent, gap, rowHeight);
+            layoutNode (*child, area, indent, gap, rowHeight);
         area = area.withLeft (area.getX() - indent);
         return;
     }
@@ -83,7 +128,7 @@ void TreeView::layoutNode (Node& record, juce::Rectangle<int>& area, int indent,
     for (auto& child : record.children)
     {
         juce::Rectangle<int> nowhere;
-        layoutNode (child, nowhere, indent, gap, rowHeight);
+        layoutNode (*child, nowhere, indent, gap, rowHeight);
     }
 }
 
@@ -92,7 +137,7 @@ int TreeView::getTotalHeight (const Node& record, int rowHeight, int gap)
     auto total = rowHeight + gap;
     if (DirectoryModel::isOpen (record.tree))
         for (const auto& child : record.children)
-            total += getTotalHeight (child, rowHeight, gap);
+            total += getTotalHeight (*child, rowHeight, gap);
     return total;
 }
 
@@ -109,10 +154,10 @@ TreeView::Node* TreeView::findNode (const juce::ValueTree& tree)
     for (int i = 1; i < types.size(); ++i)
     {
         auto next = std::find_if (record->children.begin(), record->children.end(),
-                                  [&] (const Node& child) { return child.tree.getType() == types[i]; });
+                                  [&] (const std::unique_ptr<Node>& child) { return child->tree.getType() == types[i]; });
         if (next == record->children.end())
             return nullptr;
-        record = &*next;
+        record = next->get();
     }
     return record;
 }
@@ -125,7 +170,7 @@ bool TreeView::childrenMatch (const Node& record, int index)
         return false;
     if (! juce::isPositiveAndBelow (index, (int) record.children.size()))
         return true;
-    return record.children[(size_t) index].tree == record.tree.getChild (index);
+    return record.children[(size_t) index]->tree == record.tree.getChild (index);
 }
 
 void TreeView::rebuildChildren (Node& record)
@@ -134,8 +179,8 @@ void TreeView::rebuildChildren (Node& record)
     auto factory = makeFactory();
     for (const auto& child : record.tree)
     {
-        Node childRecord;
-        buildNode (childRecord, child, factory);
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, factory);
         record.children.push_back (std::move (childRecord));
     }
 }
@@ -151,8 +196,8 @@ void TreeView::valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& ch
     if (auto* record = findNode (parent); record != nullptr && record->component != nullptr)
     {
         // A node that arrives with children gets rows for its whole subtree.
-        Node childRecord;
-        buildNode (childRecord, child, makeFactory());
+        auto childRecord = std::make_unique<Node>();
+        buildNode (*childRecord, child, makeFactory());
         const auto index = juce::jlimit (0, (int) record->children.size(), parent.indexOf (child));
         record->children.insert (record->children.begin() + index, std::move (childRecord));
 
@@ -166,7 +211,7 @@ void TreeView::valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& 
 {
     if (auto* record = findNode (parent); record != nullptr)
     {
-        if (juce::isPositiveAndBelow (index, (int) record->children.size()) && record->children[(size_t) index].tree == child)
+        if (juce::isPositiveAndBelow (index, (int) record->children.size()) && record->children[(size_t) index]->tree == child)
             record->children.erase (record->children.begin() + index);
 
         if (! childrenMatch (*record, index))
@@ -195,9 +240,29 @@ void TreeView::valueTreeChildOrderChanged (juce::ValueTree& parent, int oldIndex
 
 void TreeView::handleAsyncUpdate()
 {
-    resized();
+    const auto wait = nextLayoutMs - juce::Time::getMillisecondCounterHiRes();
+    if (wait >= 1.0)
+    {
+        if (! isTimerRunning())
+            startTimer ((int) wait);
+        return;
+    }
+    relayout();
+}
+
+void TreeView::timerCallback()
+{
+    stopTimer();
+    relayout();
+}
+
+void TreeView::relayout()
+{
+    const auto before = layouts;
     if (onRelayout)
         onRelayout();
+    if (layouts == before)
+        resized();
 }
 
 class TreeViewItemListener::Impl : public juce::ValueTree::Listener

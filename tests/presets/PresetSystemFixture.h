@@ -14,9 +14,16 @@ namespace quorvel::test
 // A processor with its preset system over temporary preset folders.
 struct PresetSystemFixture : ::testing::Test
 {
-    void build()
+    // The folders are listed on the scanning thread: waits until the tree holds what they hold.
+    void build (const zdm::watch::FileWatcher::Options& watching = {})
     {
-        tree = qvl::PresetSystem::getPresetTree (processor->getPresetSystemSlot(), *processor, folders.locations);
+        buildWithoutWaiting (watching);
+        EXPECT_TRUE (pumpUntil ([this] { return ! model().directoryModelSync.isScanning(); }, liveDeadline));
+    }
+
+    void buildWithoutWaiting (const zdm::watch::FileWatcher::Options& watching = {})
+    {
+        tree = qvl::PresetSystem::getPresetTree (processor->getPresetSystemSlot(), *processor, folders.locations, watching);
     }
 
     qvl::PresetSystem& system() { return *processor->getPresetSystemSlot(); }

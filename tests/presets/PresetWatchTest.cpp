@@ -26,7 +26,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     EXPECT_EQ (userNode ("New.quorvel")[props::name].toString(), "New");
     EXPECT_EQ ((int) userNode ("New.quorvel")[props::fileType], 2);
 
-    // A rename moves the node to the end and ends its selection.
+    // A rename puts the node where its new name sorts and ends its selection.
     writeText (user ("Other.quorvel"), mixPreset ("0.25"));
     ASSERT_TRUE (pumpUntil ([&] { return userNode ("Other.quorvel").isValid(); }, liveDeadline));
     zdm::requestSelection (userNode ("New.quorvel"));
@@ -62,7 +62,7 @@ TEST_F (PresetSystemFixture, LiveChangesReachTheTree)
     user ("Pack").deleteRecursively();
     user ("Other.quorvel").deleteFile();
     ASSERT_TRUE (pumpUntil ([&] { return ! userNode ("Pack").isValid() && ! userNode ("Other.quorvel").isValid(); }, liveDeadline));
-    EXPECT_EQ (childNames (root).joinIntoString (" "), "Renamed.quorvel Fresh");
+    EXPECT_EQ (childNames (root).joinIntoString (" "), "Fresh Renamed.quorvel");
     EXPECT_FALSE (userNode ("ignored.txt").isValid());
 }
 
@@ -189,4 +189,145 @@ TEST (DirectoryModelSyncPolling, AddsRenamesReplacementsAndRemovalsArrive)
     temp.file ("Sub").deleteRecursively();
     ASSERT_TRUE (pumpUntil ([&] { return ! node ("Sub").isValid(); }, pollingDeadline));
     EXPECT_EQ (childNames (model.getRoot()).joinIntoString (" "), "A.quorvel");
+}
+
+namespace
+{
+// Every node below `node` as "name|file_type|name-property|path", in tree order, indented by depth.
+void describe (const juce::ValueTree& node, int depth, juce::StringArray& out)
+{
+    for (const auto& child : node)
+    {
+        out.add (juce::String::repeatedString (" ", depth) + child.getType().toString() + "|" + child[props::fileType].toString() + "|"
+                 + child[props::name].toString() + "|" + child[props::path].toString());
+        describe (child, depth + 1, out);
+    }
+}
+
+juce::String describe (const juce::ValueTree& node)
+{
+    juce::StringArray out;
+    describe (node, 0, out);
+    return out.joinIntoString ("\n");
+}
+
+// What a fresh start would show for the folder.
+juce::String freshScan (const juce::File& folder)
+{
+    qvl::PresetModel filter;
+    zdm::NameUpdateHandler names;
+    zdm::PathUpdateHandler paths;
+    zdm::DirectoryModel model;
+    model.addUpdateHandler (&names);
+    model.addUpdateHandler (&paths);
+    model.setRootDirectory (folder, &filter);
+    return describe (model.getRoot());
+}
+
+zdm::watch::FileWatcher::Options backEnd (bool polling)
+{
+    zdm::watch::FileWatcher::Options options;
+    options.forcePolling = polling;
+    options.pollIntervalMs = 100;
+    return options;
+}
+
+// A folder as a user unpacks it elsewhere, then moves it in.
+void writePack (const juce::File& pack)
+{
+    for (const auto* name : { "p1.quorvel", "p4.quorvel", "a-sub/p0.quorvel", "sub/p2.quorvel", "sub/Deeper/z.quorvel", "notes.txt" })
+        writeText (pack.getChildFile (name), mixPreset ("0.5"));
+}
+
+// Names chosen to land before, between and after what is there, in both letter cases.
+juce::String burstName (int i)
+{
+    static const char* const stems[] = { "b", "Zz", "a", "M", "_x", "0" };
+    return juce::String (stems[i % 6]) + juce::String (i).paddedLeft ('0', 5) + ".quorvel";
+}
+} // namespace
+
+// Rows that arrive while the plug-in runs take the places a fresh start gives them, whatever
+// order the files arrived in and whichever back end reported them.
+TEST_F (PresetSystemFixture, LiveRowsEndAsAFreshScanOrdersThem)
+{
+    for (const bool polling : { false, true })
+    {
+        SCOPED_TRACE (polling ? "polling" : "inotify");
+        processor = std::make_unique<QuorvelAudioProcessor>();
+        folders.locations.userFolder.deleteRecursively();
+        folders.locations.userFolder.createDirectory();
+        writeText (user ("zz.quorvel"), mixPreset ("0.5"));
+        writeText (user ("Keep/kept.quorvel"), mixPreset ("0.5"));
+        build (backEnd (polling));
+        const auto userRoot = model().userModel.getRoot();
+        zdm::requestSelection (userNode ("Keep/kept.quorvel"));
+        const auto selected = userNode ("Keep/kept.quorvel");
+
+        // A single file first: it lists above what sorts after it.
+        writeText (user ("b00000.quorvel"), mixPreset ("0.5"));
+        ASSERT_TRUE (pumpUntil ([&] { return userNode ("b00000.quorvel").hasProperty (props::path); }, polling ? pollingDeadline : liveDeadline));
+        EXPECT_EQ (childNames (userRoot).joinIntoString (" "), "b00000.quorvel Keep zz.quorvel");
+
+        // Then a burst of files moved in one by one, and a whole folder.
+        TempFolder outside;
+        for (int i = 1; i < 400; ++i)
+            writeText (outside.file (burstName (i)), mixPreset ("0.5"));
+        writePack (outside.file ("Pack"));
+        for (int i = 1; i < 400; ++i)
+            ASSERT_EQ (::rename (outside.file (burstName (i)).getFullPathName().toRawUTF8(), user (burstName (i)).getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (::rename (outside.file ("Pack").getFullPathName().toRawUTF8(), user ("Pack").getFullPathName().toRawUTF8()), 0);
+
+        const auto expected = freshScan (folders.locations.userFolder);
+        EXPECT_TRUE (pumpUntil ([&] { return describe (userRoot) == expected; }, std::chrono::milliseconds (5000 * deadlineScale)));
+        EXPECT_EQ (describe (userRoot), expected);
+        EXPECT_EQ (childNames (userNode ("Pack")).joinIntoString (" "), "a-sub p1.quorvel p4.quorvel sub");
+        EXPECT_TRUE ((bool) selected[props::isSelected]);
+        EXPECT_EQ (model().selectionModel.getSelection().size(), 1u);
+        EXPECT_EQ (model().selectionModel.getSelection().front(), selected);
+    }
+}
+
+// The processor goes while its folders are still being listed, or while a burst is still being
+// applied: nothing queued or listed touches a tree afterwards (the sanitizer builds check).
+TEST_F (PresetSystemFixture, DeletingTheProcessorMidScanOrMidBurstIsClean)
+{
+    TempFolder library;
+    for (int i = 0; i < 3000; ++i)
+        writeText (library.file ("Lib/p" + juce::String (i) + ".quorvel"), mixPreset ("0.5"));
+
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE (round);
+        processor = std::make_unique<QuorvelAudioProcessor>();
+        folders.locations.userFolder.deleteRecursively();
+        ASSERT_TRUE (library.file ("Lib").copyDirectoryTo (folders.locations.userFolder));
+
+        if (round % 2 == 0)
+        {
+            // Mid-scan: right away, or once a slice of the listing has reached the tree.
+            buildWithoutWaiting();
+            if (round == 2)
+                pumpUntil ([&] { return model().userModel.getRoot().getNumChildren() > 0; }, liveDeadline);
+        }
+        else
+        {
+            // Mid-burst: files moved in, deleted once part of them shows.
+            build();
+            TempFolder outside;
+            for (int i = 0; i < 1500; ++i)
+                writeText (outside.file ("m" + juce::String (i) + ".quorvel"), mixPreset ("0.5"));
+            for (int i = 0; i < 1500; ++i)
+                ::rename (outside.file ("m" + juce::String (i) + ".quorvel").getFullPathName().toRawUTF8(),
+                          user ("m" + juce::String (i) + ".quorvel").getFullPathName().toRawUTF8());
+            if (round > 1)
+                pumpUntil ([&] { return userNode ("m0.quorvel").isValid() || userNode ("m1499.quorvel").isValid(); }, liveDeadline);
+        }
+
+        auto userRoot = model().userModel.getRoot();
+        const auto shown = userRoot.getNumChildren();
+        processor.reset();
+        pumpFor (std::chrono::milliseconds (50)); // anything still posted runs and must find nothing
+        EXPECT_EQ (userRoot.getNumChildren(), shown);
+    }
 }

@@ -159,6 +159,126 @@ TEST (PresetBrowser, APresetWrittenWhileOpenShowsAsARow)
     EXPECT_EQ (browser.popup->getTreeView().getHeight(), before + 32);
 }
 
+namespace
+{
+// The names of the rows the browser shows, top to bottom, with their tops in that order.
+void shownRows (const zdm::TreeView::Node& record, juce::StringArray& names, int& lastY, bool& ordered)
+{
+    for (const auto& child : record.children)
+    {
+        if (child->component != nullptr && child->component->getHeight() > 0)
+        {
+            ordered = ordered && child->component->getY() > lastY;
+            lastY = child->component->getY();
+            names.add (child->tree[props::name].toString());
+        }
+        shownRows (*child, names, lastY, ordered);
+    }
+}
+
+// Whether the view's records hold exactly the tree's nodes, in the tree's order.
+bool recordsMirror (const zdm::TreeView::Node& record)
+{
+    if ((int) record.children.size() != record.tree.getNumChildren())
+        return false;
+    for (int i = 0; i < record.tree.getNumChildren(); ++i)
+        if (record.children[(size_t) i]->tree != record.tree.getChild (i) || ! recordsMirror (*record.children[(size_t) i]))
+            return false;
+    return true;
+}
+
+// What a fresh start shows for a folder: the names of its top-level entries.
+juce::StringArray freshTopLevel (const juce::File& folder)
+{
+    qvl::PresetModel filter;
+    zdm::NameUpdateHandler names;
+    zdm::DirectoryModel model;
+    model.addUpdateHandler (&names);
+    model.setRootDirectory (folder, &filter);
+    juce::StringArray out;
+    for (const auto& child : model.getRoot())
+        out.add (child[props::name].toString());
+    return out;
+}
+} // namespace
+
+// Files and a folder moved into the user folder while the browser shows it open: the rows end
+// as a fresh start lists them, and the selected preset stays selected.
+TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
+{
+    for (const bool polling : { false, true })
+    {
+        SCOPED_TRACE (polling ? "polling" : "inotify");
+        zdm::watch::FileWatcher::Options watching;
+        watching.forcePolling = polling;
+        watching.pollIntervalMs = 100;
+        PresetEditor editor (true, watching);
+        const auto userFolder = qvl::PresetModel::getUserPresetDirectory();
+        auto userRoot = editor.processor.getPresetSystemSlot()->getPresetModel().userModel.getRoot();
+        writePreset (userFolder.getChildFile ("zz.quorvel"), "0.5");
+        ASSERT_TRUE (pumpUntil ([&] { return userRoot.getNumChildren() == 1; }, 3000));
+
+        Browser browser (editor);
+        zdm::DirectoryModel::setOpen (userRoot, true);
+        const auto lead = findNamed (editor.tree, "lead");
+        zdm::requestSelection (lead);
+
+        const auto outside = juce::File::createTempFile ("quorvel-outside");
+        for (int i = 0; i < 300; ++i)
+            writePreset (outside.getChildFile (juce::String ("bBaA_").substring (i % 5, i % 5 + 1) + juce::String (i) + ".quorvel"), "0.5");
+        for (const auto* name : { "p1.quorvel", "p4.quorvel", "a-sub/p0.quorvel", "sub/p2.quorvel" })
+            writePreset (outside.getChildFile ("Pack/").getChildFile (name), "0.5");
+        for (const auto& file : outside.findChildFiles (juce::File::findFilesAndDirectories, false))
+            ASSERT_TRUE (file.moveFileTo (userFolder.getChildFile (file.getFileName())));
+        outside.deleteRecursively();
+
+        juce::StringArray expected { "Bass", "lead", "User Presets" };
+        expected.addArray (freshTopLevel (userFolder));
+        ASSERT_EQ (expected.size(), 3 + 302);
+        juce::StringArray names;
+        bool ordered = true;
+        const auto rowsNow = [&] {
+            names.clear();
+            ordered = true;
+            int lastY = -1;
+            shownRows (browser.popup->getTreeView().root, names, lastY, ordered);
+            return names == expected && ordered;
+        };
+        EXPECT_TRUE (pumpUntil (rowsNow, 8000));
+        EXPECT_EQ (names.joinIntoString (" "), expected.joinIntoString (" "));
+        EXPECT_TRUE (ordered);
+        EXPECT_TRUE (recordsMirror (browser.popup->getTreeView().root));
+
+        // The moved-in folder, opened, lists as a fresh start lists it.
+        const auto pack = findNamed (userRoot, "Pack");
+        zdm::DirectoryModel::setOpen (pack, true);
+        EXPECT_TRUE (pumpUntil ([&] { return browser.row ("p1") != nullptr; }, 2000));
+        juce::StringArray packRows;
+        for (const auto& child : pack)
+            packRows.add (child[props::name].toString());
+        EXPECT_EQ (packRows.joinIntoString (" "), "a-sub p1 p4 sub");
+        EXPECT_EQ (packRows, freshTopLevel (userFolder.getChildFile ("Pack")));
+
+        EXPECT_TRUE ((bool) lead[props::isSelected]);
+        EXPECT_NE (browser.row ("lead"), nullptr);
+        if (polling)
+            continue;
+        browser.window->saveScreenshot ("preset-browser-after-burst");
+
+        // Rows far from the view are hidden (moving a shown row costs a round trip to the X
+        // server); scrolling to the end shows the last rows and hides the first.
+        const auto* lastRecord = browser.popup->getTreeView().findNode (userRoot.getChild (userRoot.getNumChildren() - 1));
+        ASSERT_NE (lastRecord, nullptr);
+        EXPECT_FALSE (lastRecord->component->isVisible());
+        auto& viewport = browser.popup->getViewport();
+        viewport.setViewPosition (0, browser.popup->getTreeView().getHeight());
+        EXPECT_TRUE (pumpUntil ([&] { return lastRecord->component->isVisible(); }, 2000));
+        EXPECT_FALSE (browser.popup->getTreeView().findNode (lead)->component->isVisible());
+        EXPECT_TRUE (viewport.getViewArea().contains (lastRecord->component->getBounds()));
+        browser.window->saveScreenshot ("preset-browser-scrolled-to-the-end");
+    }
+}
+
 TEST (PresetBrowser, TheFolderButtonCreatesAMissingUserFolderThenRevealsIt)
 {
     PresetEditor editor;

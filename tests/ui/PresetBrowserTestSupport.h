@@ -50,7 +50,7 @@ inline juce::ValueTree findNamed (const juce::ValueTree& node, const juce::Strin
 // and the user folder under a temporary HOME, with its editor open in a window.
 struct PresetEditor
 {
-    explicit PresetEditor (bool withFactory = true)
+    explicit PresetEditor (bool withFactory = true, const zdm::watch::FileWatcher::Options& watching = {})
     {
         if (withFactory)
         {
@@ -59,7 +59,9 @@ struct PresetEditor
             writePreset (factory.getChildFile ("lead.quorvel"), "0.75");
         }
         tree = qvl::PresetSystem::getPresetTree (processor.getPresetSystemSlot(), processor,
-                                                 { factory, qvl::PresetModel::getUserPresetDirectory() });
+                                                 { factory, qvl::PresetModel::getUserPresetDirectory() }, watching);
+        // The folders are listed beside the message loop; the tests start from a full tree.
+        pumpUntil ([this] { return ! processor.getPresetSystemSlot()->getPresetModel().directoryModelSync.isScanning(); }, 5000);
         editor = openEditor (processor);
         frame = std::make_unique<HostFrame> (*editor);
         window = std::make_unique<TestWindow> (*frame);
