@@ -13,6 +13,7 @@
 #include "ui/editor/MainEditorLayout.h"
 #include "ui/editor/Tooltips.h"
 #include "ui/toolkit/MouseHelpers.h"
+#include "ui/toolkit/PixelCache.h"
 #include "ui/toolkit/PopupHost.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
@@ -32,6 +33,8 @@ public:
     ~QuorvelEditor() override;
 
     void paint (juce::Graphics& g) override;
+    // The background as the cache holds it, drawn directly.
+    void paintBackground (juce::Graphics& g);
     void resized() override;
 
     const MainEditorLayout& getLayout() const noexcept { return layout; }
@@ -44,6 +47,7 @@ public:
     exl::PopupClient& getAboutPopup() noexcept { return aboutPopup; }
     PresetSelector& getPresetSelector() noexcept { return presetSelector; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
+    exl::PixelCache& getBackgroundCache() noexcept { return backgroundCache; }
 
 private:
     void applyTheme (const juce::var& themeColour);
@@ -81,6 +85,7 @@ private:
     juce::LookAndFeel_V4 effectAreaLookAndFeel;
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;
+    exl::PixelCache backgroundCache;
     ProcessorEditor processorEditor;
     MainEditorLayout layout;
 
