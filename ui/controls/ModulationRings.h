@@ -99,6 +99,8 @@ public:
 
     using Picture = RingPicture;
     Picture compute() const;
+    // What the ring shows now: the picture it last asked to be repainted with.
+    const Picture* shownPicture() const noexcept { return repaints.shown(); }
 
 private:
     void timerCallback() override;

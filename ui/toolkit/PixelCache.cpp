@@ -7,7 +7,6 @@ namespace exl
 void PixelCache::setEnabled (bool shouldUseCache) noexcept
 {
     enabled = shouldUseCache;
-    invalidate();
 }
 
 void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juce::Rectangle<int> area, juce::int64 key,
