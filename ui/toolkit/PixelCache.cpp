@@ -58,9 +58,17 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
                     break;
                 run = run.getUnion (piece);
             }
-            if (! run.isEmpty())
-                g.drawImageTransformed (image.getClippedImage (run - pixels.getPosition()),
-                                        juce::AffineTransform::translation ((float) run.getX(), (float) run.getY()).scaled (1.0f / scale));
+            if (run.isEmpty())
+                continue;
+
+            // Cut to the run first, where it lies on whole logical pixels: the copy then cuts its
+            // edge table only to the region's few rectangles inside the run.
+            const juce::Graphics::ScopedSaveState runState (g);
+            const auto logical = run.toFloat() / scale;
+            if (logical == logical.toNearestInt().toFloat())
+                g.reduceClipRegion (logical.toNearestInt());
+            g.drawImageTransformed (image.getClippedImage (run - pixels.getPosition()),
+                                    juce::AffineTransform::translation ((float) run.getX(), (float) run.getY()).scaled (1.0f / scale));
         }
     }
 }
