@@ -69,7 +69,7 @@ private:
     size_t voiceCount = 0;
     juce::Random random;
 
-    // Reused every frame so that neither the timer nor paint allocates.
+    // Reused from frame to frame.
     std::vector<juce::Point<float>> framePoints;
     juce::Path outline;
     juce::RectangleList<int> changedArea;
