@@ -122,10 +122,10 @@ void ProcessorEditor::updateSlotEditor (EffectSection& section, int slot, float 
 void ProcessorEditor::paint (juce::Graphics& g)
 {
     // The modulation rings of the effect knobs repaint over it while voices move.
-    auto key = (juce::int64) findComponentColour (*this, ThemeColourId::Background).getARGB();
+    auto key = (juce::uint64) findComponentColour (*this, ThemeColourId::Background).getARGB();
     for (auto& section : sections)
         key = key * 31 + std::hash<juce::String>() (section->typeDropDown.getBoundsInParent().toString());
-    backgroundCache.paint (g, *this, getLocalBounds(), key, [this] (juce::Graphics& picture) { paintBackground (picture); });
+    backgroundCache.paint (g, *this, getLocalBounds(), (juce::int64) key, [this] (juce::Graphics& picture) { paintBackground (picture); });
 }
 
 void ProcessorEditor::paintBackground (juce::Graphics& g)

@@ -194,7 +194,7 @@ void QuorvelEditor::paint (juce::Graphics& g)
     // per scale, size and theme and copied from then on.
     const auto top = processorEditor.getY();
     const auto background = findComponentColour (*this, ThemeColourId::Background);
-    const auto key = (juce::int64) background.getARGB() ^ ((juce::int64) top << 32);
+    const auto key = (juce::int64) ((juce::uint64) background.getARGB() ^ ((juce::uint64) (juce::uint32) top << 32));
     backgroundCache.paint (g, *this, getLocalBounds(), key, [this] (juce::Graphics& picture) { paintBackground (picture); });
 }
 
