@@ -4,6 +4,8 @@
 #include "ui/controls/ModulationTags.h"
 #include "ui/editor/ThemeColours.h"
 
+#include <algorithm>
+
 namespace qvl
 {
 namespace
@@ -18,13 +20,20 @@ LfoEditor::Wave::Wave() = default;
 
 void LfoEditor::Wave::push (float sample)
 {
-    if (getWidth() > 0)
-    {
-        history.insert (history.begin(), sample);
-        while (history.size() >= (size_t) (2 * getWidth()))
-            history.pop_back();
-    }
-    repaint();
+    if (getWidth() <= 0)
+        return;
+
+    // A still LFO is reported whenever another source moves: once its trace is full of the same
+    // value, the shifted trace is the same picture and is not painted again.
+    const auto limit = (size_t) (2 * getWidth() - 1);
+    const auto same = history.size() == limit && std::all_of (history.begin(), history.end(), [sample] (float v) { return v == sample; });
+
+    history.insert (history.begin(), sample);
+    while (history.size() > limit)
+        history.pop_back();
+
+    if (! same)
+        repaint();
 }
 
 void LfoEditor::Wave::paint (juce::Graphics& g)

@@ -54,7 +54,66 @@ void drawModulationDot (ModulationDrawContext& context, float value)
     if (context.colourSource != nullptr)
         context.graphics.setColour (findComponentColour (*context.colourSource, ThemeColourId::Normal));
     const juce::Point<float> centre (b.getCentreX() + r * std::sin (a), b.getCentreY() - r * std::cos (a));
-    context.graphics.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
+    const auto dot = juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre);
+    // A clip of the dot's own size keeps the renderer's work for it small; the pixels are the same.
+    const juce::Graphics::ScopedSaveState state (context.graphics);
+    if (context.graphics.reduceClipRegion (dot.expanded (1.0f).getSmallestIntegerContainer()))
+        context.graphics.fillEllipse (dot);
+}
+
+bool RingPicture::looksDifferent (const RingPicture& other, float radius, float distance) const noexcept
+{
+    if (drawn != other.drawn || voiceCount != other.voiceCount)
+        return true;
+    if (! drawn)
+        return false;
+    if (low != other.low || high != other.high)
+        return true;
+
+    for (size_t i = 0; i < voiceCount; ++i)
+    {
+        // The dots sit on the circle: the chord between the two angles is how far one moved.
+        const auto turn = std::abs (modulationAngle (voices[i]) - modulationAngle (other.voices[i]));
+        if (2.0f * radius * std::sin (0.5f * turn) >= distance)
+            return true;
+    }
+    return false;
+}
+
+juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float value)
+{
+    const auto a = modulationAngle (bipolarRange.snapToLegalValue (value));
+    const auto r = bounds.getWidth() / 2.0f;
+    const juce::Point<float> centre (bounds.getCentreX() + r * std::sin (a), bounds.getCentreY() - r * std::cos (a));
+    return juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre).expanded (1.0f).getSmallestIntegerContainer();
+}
+
+void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
+{
+    const auto bounds = ringBounds (ring.getWidth(), ring.getHeight());
+    const auto quarterPixel = 0.25f / juce::jmax (0.01f, juce::Component::getApproximateScaleFactorForComponent (&ring));
+    if (anyRequested && ! picture.looksDifferent (requested, bounds.getWidth() / 2.0f, quarterPixel))
+        return;
+
+    const auto onlyDotsMoved = anyRequested && picture.drawn && requested.drawn && picture.low == requested.low
+                               && picture.high == requested.high && picture.voiceCount == requested.voiceCount;
+    if (onlyDotsMoved)
+    {
+        for (size_t i = 0; i < picture.voiceCount; ++i)
+        {
+            if (picture.voices[i] == requested.voices[i])
+                continue;
+            ring.repaint (modulationDotArea (bounds, requested.voices[i]));
+            ring.repaint (modulationDotArea (bounds, picture.voices[i]));
+        }
+    }
+    else
+    {
+        ring.repaint();
+    }
+
+    requested = picture;
+    anyRequested = true;
 }
 
 MonoModulationVisualizer::MonoModulationVisualizer (IComponentData& data, const ParameterId& id)
@@ -66,10 +125,11 @@ MonoModulationVisualizer::MonoModulationVisualizer (IComponentData& data, const 
         [this] (const juce::var& v)
         {
             baseValue = 2.0f * readFloat (v) - 1.0f;
-            repaint();
+            repaints.update (*this, compute());
         },
         true);
-    monoListener.onChange = [this] { repaint(); };
+    // Every mono source that changes is reported, whether or not it moves this parameter.
+    monoListener.onChange = [this] { repaints.update (*this, compute()); };
     setInterceptsMouseClicks (false, false);
 }
 
@@ -78,22 +138,34 @@ MonoModulationVisualizer::~MonoModulationVisualizer()
     monoListener.onChange = nullptr;
 }
 
-void MonoModulationVisualizer::paint (juce::Graphics& g)
+RingPicture MonoModulationVisualizer::compute() const
 {
-    auto low = baseValue, high = baseValue, value = baseValue;
+    RingPicture picture;
+    auto value = baseValue;
+    picture.low = picture.high = baseValue;
     for (size_t k = 0; k < monoListener.amounts.size(); ++k)
     {
-        low -= std::abs (monoListener.amounts[k]);
-        high += std::abs (monoListener.amounts[k]);
+        picture.low -= std::abs (monoListener.amounts[k]);
+        picture.high += std::abs (monoListener.amounts[k]);
         value += monoListener.contributions[k];
     }
 
-    if (low == high)
+    picture.drawn = picture.low != picture.high;
+    picture.voices[0] = value;
+    picture.voiceCount = 1;
+    return picture;
+}
+
+void MonoModulationVisualizer::paint (juce::Graphics& g)
+{
+    const auto* shown = repaints.shown();
+    const auto picture = shown != nullptr ? *shown : compute();
+    if (! picture.drawn)
         return;
 
     ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
-    drawModulationArc (context, low, high);
-    drawModulationDot (context, value);
+    drawModulationArc (context, picture.low, picture.high);
+    drawModulationDot (context, picture.voices[0]);
 }
 
 PolyModulationVisualizer::PolyModulationVisualizer (IComponentData& data, const ParameterId& id)
@@ -105,7 +177,7 @@ PolyModulationVisualizer::PolyModulationVisualizer (IComponentData& data, const 
         [this] (const juce::var& v)
         {
             baseValue = 2.0f * readFloat (v) - 1.0f;
-            repaint();
+            repaints.update (*this, compute());
         },
         true);
 
@@ -115,7 +187,7 @@ PolyModulationVisualizer::PolyModulationVisualizer (IComponentData& data, const 
             [this, k] (const juce::var& v)
             {
                 depths[k] = 2.0f * readFloat (v) - 1.0f;
-                repaint();
+                repaints.update (*this, compute());
             },
             true);
 
@@ -163,19 +235,14 @@ PolyModulationVisualizer::Picture PolyModulationVisualizer::compute() const
 
 void PolyModulationVisualizer::timerCallback()
 {
-    // Still voices leave the ring as it is; every change since the last request is caught here.
-    const auto picture = compute();
-    if (anyRequested && picture == requestedPicture)
-        return;
-
-    requestedPicture = picture;
-    anyRequested = true;
-    repaint();
+    // Still voices leave the ring as it is; the voice count's change shows from here too.
+    repaints.update (*this, compute());
 }
 
 void PolyModulationVisualizer::paint (juce::Graphics& g)
 {
-    const auto picture = compute();
+    const auto* shown = repaints.shown();
+    const auto picture = shown != nullptr ? *shown : compute();
     if (! picture.drawn)
         return;
 

@@ -32,6 +32,43 @@ void drawModulationDot (ModulationDrawContext& context, float value);
 // The square a ring draws on: the largest centred one, 2 px inside.
 juce::Rectangle<float> ringBounds (int width, int height);
 
+// What one paint of a ring draws: the range's ends and each dot's value.
+struct RingPicture
+{
+    bool drawn = false;
+    float low = 0.0f, high = 0.0f;
+    std::array<float, 16> voices {};
+    size_t voiceCount = 0;
+
+    bool operator== (const RingPicture& other) const noexcept
+    {
+        return drawn == other.drawn && low == other.low && high == other.high && voices == other.voices && voiceCount == other.voiceCount;
+    }
+
+    // Whether the two pictures differ to the eye on a circle of the radius: any change of the
+    // range or the number of dots, or a dot that moved at least the given distance.
+    bool looksDifferent (const RingPicture& other, float radius, float distance) const noexcept;
+};
+
+// Asks for a repaint of a ring only when what it would draw looks different from what it
+// shows: still sources cost nothing, and a dot that crept less than a quarter of a physical
+// pixel is not worth a frame (the creep is caught once it adds up). When only dots moved, only
+// their old and new places are repainted; the ring then paints the picture it asked for.
+class RingRepaints
+{
+public:
+    void update (juce::Component& ring, const RingPicture& picture);
+    // What the ring shows: the picture of the last repaint it asked for, if any.
+    const RingPicture* shown() const noexcept { return anyRequested ? &requested : nullptr; }
+
+private:
+    RingPicture requested;
+    bool anyRequested = false;
+};
+
+// Where a dot at the value lands on a ring drawn in the bounds, with its antialiased rim.
+juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float value);
+
 // The ring of a parameter the ten mono sources modulate: the reachable range and the value now.
 class MonoModulationVisualizer : public juce::Component
 {
@@ -41,10 +78,13 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    RingPicture compute() const;
+
 private:
     MonoModulatorsModel::Listener monoListener;
     exl::ValueTreeCallbacks parameterValues;
     float baseValue = 0.0f;
+    RingRepaints repaints;
 };
 
 // The ring of an effect parameter the six vector-space outputs modulate voice by voice: the
@@ -57,20 +97,10 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    // What one paint draws: the range's ends and each active voice's value.
-    struct Picture
-    {
-        bool drawn = false;
-        float low = 0.0f, high = 0.0f;
-        std::array<float, 16> voices {};
-        size_t voiceCount = 0;
-
-        bool operator== (const Picture& other) const noexcept
-        {
-            return drawn == other.drawn && low == other.low && high == other.high && voices == other.voices && voiceCount == other.voiceCount;
-        }
-    };
+    using Picture = RingPicture;
     Picture compute() const;
+    // What the ring shows now: the picture it last asked to be repainted with.
+    const Picture* shownPicture() const noexcept { return repaints.shown(); }
 
 private:
     void timerCallback() override;
@@ -80,8 +110,6 @@ private:
     float baseValue = 0.0f;
     std::array<float, 6> depths {};
     size_t voiceCount = 0;
-    // What the last repaint the timer asked for was to show.
-    Picture requestedPicture;
-    bool anyRequested = false;
+    RingRepaints repaints;
 };
 } // namespace qvl

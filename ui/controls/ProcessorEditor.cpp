@@ -121,6 +121,15 @@ void ProcessorEditor::updateSlotEditor (EffectSection& section, int slot, float 
 
 void ProcessorEditor::paint (juce::Graphics& g)
 {
+    // The modulation rings of the effect knobs repaint over it while voices move.
+    auto key = (juce::uint64) findComponentColour (*this, ThemeColourId::Background).getARGB();
+    for (auto& section : sections)
+        key = key * 31 + std::hash<juce::String>() (section->typeDropDown.getBoundsInParent().toString());
+    backgroundCache.paint (g, *this, getLocalBounds(), (juce::int64) key, [this] (juce::Graphics& picture) { paintBackground (picture); });
+}
+
+void ProcessorEditor::paintBackground (juce::Graphics& g)
+{
     const auto colour = findComponentColour (*this, ThemeColourId::Background);
     g.setGradientFill (juce::ColourGradient (colour, 0.0f, 0.0f, colour.darker (0.4f), (float) getWidth(), (float) getHeight(), false));
     g.fillAll();

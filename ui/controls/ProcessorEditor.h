@@ -4,6 +4,7 @@
 #include "ui/controls/IconButton.h"
 #include "ui/editor/ComponentData.h"
 #include "ui/editor/Tooltips.h"
+#include "ui/toolkit/PixelCache.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
 #include <array>
@@ -21,6 +22,9 @@ public:
     ~ProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;
+    // The background as the cache holds it, drawn directly.
+    void paintBackground (juce::Graphics& g);
+    exl::PixelCache backgroundCache;
     void resized() override;
 
     // What an empty slot shows: its name, "Effect Slot <n>".

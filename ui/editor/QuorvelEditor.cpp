@@ -210,6 +210,16 @@ void QuorvelEditor::resized()
 
 void QuorvelEditor::paint (juce::Graphics& g)
 {
+    // Every frame of the moving displays repaints the background under them: it is drawn once
+    // per scale, size and theme and copied from then on.
+    const auto top = processorEditor.getY();
+    const auto background = findComponentColour (*this, ThemeColourId::Background);
+    const auto key = (juce::int64) ((juce::uint64) background.getARGB() ^ ((juce::uint64) (juce::uint32) top << 32));
+    backgroundCache.paint (g, *this, getLocalBounds(), key, [this] (juce::Graphics& picture) { paintBackground (picture); });
+}
+
+void QuorvelEditor::paintBackground (juce::Graphics& g)
+{
     const auto w = getWidth();
     const auto h = getHeight();
 

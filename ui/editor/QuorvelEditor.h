@@ -14,6 +14,7 @@
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/Tooltips.h"
 #include "ui/toolkit/MouseHelpers.h"
+#include "ui/toolkit/PixelCache.h"
 #include "ui/toolkit/PopupHost.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
@@ -33,6 +34,8 @@ public:
     ~QuorvelEditor() override;
 
     void paint (juce::Graphics& g) override;
+    // The background as the cache holds it, drawn directly.
+    void paintBackground (juce::Graphics& g);
     void resized() override;
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;
@@ -47,6 +50,7 @@ public:
     exl::PopupClient& getAboutPopup() noexcept { return aboutPopup; }
     PresetSelector& getPresetSelector() noexcept { return presetSelector; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
+    exl::PixelCache& getBackgroundCache() noexcept { return backgroundCache; }
 
 private:
     void applyTheme (const juce::var& themeColour);
@@ -86,6 +90,7 @@ private:
     juce::Colour accent = defaultThemeColour;
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;
+    exl::PixelCache backgroundCache;
     ProcessorEditor processorEditor;
     MainEditorLayout layout;
 

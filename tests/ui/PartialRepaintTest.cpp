@@ -1,0 +1,325 @@
+// The editor's moving parts repaint only what changed and copy cached backgrounds: the window
+// must still show, frame after frame, the very pixels a whole repaint drawn directly shows.
+// A main editor is built on data whose voice positions and mono sources the test sets, and
+// painted as a window system paints it: only the regions its components asked to repaint, into
+// a picture kept from frame to frame.
+
+#include "ParameterMirrorSupport.h"
+#include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ModulationRings.h"
+#include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/editor/QuorvelEditor.h"
+#include "ui/editor/models/MonoModulatorsModel.h"
+#include "ui/editor/models/UiIdentifiers.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <iostream>
+
+using namespace quorvel::test;
+
+namespace
+{
+// The real editor's trees and parameters, with voice positions and mono source values of the
+// test's own.
+struct SetData : qvl::IComponentData, qvl::IVectorSpaceAccess
+{
+    explicit SetData (qvl::IComponentData& realData) : real (realData) {}
+
+    juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
+    juce::ValueTree getMonoModulatorsModel() override { return mono; }
+    juce::ValueTree getPresetTree() override { return real.getPresetTree(); }
+    juce::ValueTree getUiModel() override { return real.getUiModel(); }
+    juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
+    std::vector<juce::Identifier> getParameterIds() override { return real.getParameterIds(); }
+    exl::Parameter* getParameter (const juce::Identifier& id) override { return real.getParameter (id); }
+    IVectorSpaceAccess& getVectorSpaceAccess() override { return *this; }
+    Positions getBaseVoicePositions (int k) override { return { base[(size_t) k].data(), 16 }; }
+    Positions getVoicePositions (int k) override { return { moved[(size_t) k].data(), 16 }; }
+
+    qvl::IComponentData& real;
+    juce::ValueTree mono { "QuorvelMonoModulatorsModel" };
+    std::array<std::array<float, 16>, 6> base {}, moved {};
+};
+
+// Keeps what the components below asked to repaint, in the root's (physical) pixels.
+struct RepaintRecorder : juce::CachedComponentImage
+{
+    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        dirty.add (area.getIntersection (owner.getLocalBounds()));
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> dirty;
+};
+
+// A main editor at a scale inside a root that stands for the window.
+struct Scene
+{
+    Scene (ControlsRig& rig, float scaleToUse) : data (*rig.editor), scale (scaleToUse)
+    {
+        root.setLookAndFeel (&rig.editor->getLookAndFeel());
+        recorder = new RepaintRecorder (root);
+        root.setCachedComponentImage (recorder);
+        root.addAndMakeVisible (*main);
+        main->setBounds (rig.main().getLocalBounds());
+        main->setTransform (juce::AffineTransform::scale (scale));
+        root.setSize ((int) std::ceil ((float) main->getWidth() * scale), (int) std::ceil ((float) main->getHeight() * scale));
+        root.setVisible (true);
+        shown = juce::Image (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
+        edges = juce::Image (juce::Image::SingleChannel, root.getWidth(), root.getHeight(), true);
+        seedGlows();
+        paintShown (root.getLocalBounds());
+    }
+
+    ~Scene()
+    {
+        main.reset();
+        root.setLookAndFeel (nullptr);
+    }
+
+    // The same flicker in every run, frame for frame.
+    void seedGlows()
+    {
+        int seed = 1;
+        for (auto& pair : main->vectorSpaceVisualizers)
+            for (auto* view : { &pair->layoutVisualizer, &pair->voicesVisualizer })
+                view->setRandomSeed (seed++);
+    }
+
+    std::vector<qvl::VectorSpaceVisualizer*> views()
+    {
+        std::vector<qvl::VectorSpaceVisualizer*> all;
+        for (auto& pair : main->vectorSpaceVisualizers)
+            for (auto* view : { &pair->layoutVisualizer, &pair->voicesVisualizer })
+                all.push_back (view);
+        return all;
+    }
+
+    std::vector<qvl::PolyModulationVisualizer*> polyRings()
+    {
+        std::vector<qvl::PolyModulationVisualizer*> rings;
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            if (auto* ring = dynamic_cast<qvl::PolyModulationVisualizer*> (&c))
+                rings.push_back (ring);
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (*main);
+        return rings;
+    }
+
+    // Waits until every view and ring has taken the current positions as its frame.
+    bool settle()
+    {
+        return pumpUntil ([this]
+        {
+            for (auto* view : views())
+                if (view->shownVoicePoints() != view->currentVoicePoints())
+                    return false;
+            for (auto* ring : polyRings())
+            {
+                const auto* shownPicture = ring->shownPicture();
+                const auto radius = qvl::ringBounds (ring->getWidth(), ring->getHeight()).getWidth() / 2.0f;
+                if (shownPicture == nullptr || shownPicture->looksDifferent (ring->compute(), radius, 0.25f / scale))
+                    return false;
+            }
+            return true;
+        }, 5000);
+    }
+
+    // As the window system paints: the regions asked for, cleared and painted over the last frame.
+    void paintShown (juce::RectangleList<int> region)
+    {
+        for (auto r : region)
+            shown.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (shown, {}, region);
+        juce::Graphics g (context);
+        root.paintEntireComponent (g, true);
+    }
+
+    void paintChanges()
+    {
+        auto region = recorder->dirty;
+        recorder->dirty.clear();
+        if (region.isEmpty())
+            return;
+        paintShown (region);
+        constexpr int rim = 1;
+        for (auto r : region)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    if (x - r.getX() < rim || y - r.getY() < rim || r.getRight() - x <= rim || r.getBottom() - y <= rim)
+                        edges.setPixelAt (x, y, juce::Colours::white);
+    }
+
+    // The whole window drawn directly, without the background caches: the picture as it was
+    // painted before anything was cached or repainted in part.
+    juce::Image paintWhole()
+    {
+        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+            cache->setEnabled (false);
+        juce::Image whole (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
+        {
+            juce::Graphics g (whole);
+            root.paintEntireComponent (g, true);
+        }
+        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+            cache->setEnabled (true);
+        return whole;
+    }
+
+    SetData data;
+    float scale;
+    juce::Component root;
+    RepaintRecorder* recorder = nullptr;
+    std::unique_ptr<qvl::QuorvelEditor> main = std::make_unique<qvl::QuorvelEditor> (data);
+    juce::Image shown;
+    // Every pixel that lay on the rim of a repainted rectangle.
+    juce::Image edges;
+};
+
+struct Difference
+{
+    int pixels = 0;
+    int largest = 0;
+    juce::Point<int> first;
+    int offRim = 0;
+    juce::Point<int> firstOffRim;
+};
+
+Difference compare (const juce::Image& a, const juce::Image& b, const juce::Image& rims)
+{
+    Difference d;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto step = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+            if (step == 0)
+                continue;
+            if (d.pixels++ == 0)
+                d.first = { x, y };
+            d.largest = juce::jmax (d.largest, step);
+            if (rims.getPixelAt (x, y).getAlpha() == 0 && d.offRim++ == 0)
+                d.firstOffRim = { x, y };
+        }
+    return d;
+}
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    auto file = artefactFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+// Voices on a ring that turns and breathes from frame to frame; vector space v turns its own way.
+void placeVoices (SetData& data, int frame)
+{
+    for (int v = 0; v < 3; ++v)
+        for (int i = 0; i < 16; ++i)
+        {
+            const auto angle = juce::MathConstants<float>::twoPi * ((float) i / 16.0f) * (float) (v + 1) + 0.07f * (float) frame * (float) (v + 1);
+            const auto radius = 0.45f + 0.35f * std::sin (0.3f * (float) frame + (float) i);
+            data.moved[(size_t) (2 * v)][(size_t) i] = radius * std::cos (angle);
+            data.moved[(size_t) (2 * v + 1)][(size_t) i] = radius * std::sin (angle);
+            data.base[(size_t) (2 * v)][(size_t) i] = 0.8f * std::cos (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
+            data.base[(size_t) (2 * v + 1)][(size_t) i] = 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
+        }
+    // The LFOs' outputs, as the mono model mirrors them.
+    for (int k = 0; k < qvl::numMonoModulators; ++k)
+        data.mono.setProperty (qvl::MonoModulatorsModel::propertyFor (k), (double) std::sin (0.4f * (float) frame + (float) k), nullptr);
+}
+} // namespace
+
+// Every frame is painted twice: as a window system paints the regions asked for over the last
+// frame's picture, with the caches, and whole and directly. Voices move, stand still (the glow
+// still flickers), and their number changes; LFO traces and rings move with the mono sources.
+TEST (PartialRepaint, FramesShowTheSamePixelsAsWholeDirectRepaints)
+{
+    ControlsRig rig;
+    auto ui = rig.ui();
+    ui.setProperty (qvl::ui::lfoEditorExpanded, true, nullptr);
+    ui.setProperty (qvl::ui::transformEditorExpanded, true, nullptr);
+    // Effect knobs that vector spaces 1 and 2 move, so that their rings draw dots.
+    rig.setAndRefresh ("FilterCutoff0_Effect_VectorSpace1X", 0.8f);
+    rig.setAndRefresh ("FilterCutoff0_Effect_VectorSpace2Y", 0.3f);
+    pump (40);
+
+    int worstRim = 0;
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        Scene scene (rig, scale);
+        int frame = 0;
+        for (auto voices : { 4, 16, 2, 1, 9 })
+        {
+            rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 ((float) voices));
+            for (int step = 0; step < 4; ++step, ++frame)
+            {
+                // The second step of each voice count leaves the voices where they are.
+                if (step != 1)
+                    placeVoices (scene.data, frame);
+                ASSERT_TRUE (scene.settle()) << "scale " << scale << ", frame " << frame;
+                scene.paintChanges();
+                const auto whole = scene.paintWhole();
+                const auto difference = compare (scene.shown, whole, scene.edges);
+                // JUCE's renderer computes a shape's antialiased coverage within the clip's
+                // bounds: a pixel on the rim of a repainted rectangle may come out one or two
+                // steps apart from the same pixel painted inside a larger one. Nowhere else.
+                EXPECT_EQ (difference.offRim, 0) << "scale " << scale << ", " << voices << " voices, frame " << frame << ": "
+                                                 << difference.offRim << " pixels differ off the rims, first at " << difference.firstOffRim.toString();
+                EXPECT_LE (difference.largest, 2) << "scale " << scale << ", frame " << frame;
+                worstRim = juce::jmax (worstRim, difference.pixels);
+                if (voices == 16 && step == 3)
+                {
+                    save (scene.shown, "partial-repaint-x" + juce::String (scale, 1));
+                    save (whole, "whole-repaint-x" + juce::String (scale, 1));
+                }
+            }
+        }
+    }
+    std::cout << "[ info ] at most " << worstRim << " rim pixels of a frame differ by at most two steps\n";
+}
+
+// A voice that moves less than a quarter of a physical pixel is not a change: the view keeps the
+// frame it shows and asks for nothing beyond the glow's flicker.
+TEST (PartialRepaint, MovesUnderAQuarterPixelAreNoChange)
+{
+    ControlsRig rig;
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        Scene scene (rig, scale);
+        rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 (1.0f));
+        placeVoices (scene.data, 3);
+        ASSERT_TRUE (scene.settle());
+        auto& view = scene.main->vectorSpaceVisualizers[0]->voicesVisualizer;
+        const auto taken = view.shownVoicePoints();
+        ASSERT_EQ (taken.size(), 1u);
+
+        // Positions −1..1 span the view less its 20 px inset: a step of p moves p · (w − 20) / 2 px.
+        const auto pixelsPerUnit = (float) (view.getWidth() - 20) / 2.0f * scale;
+        scene.data.moved[0][0] += 0.2f / pixelsPerUnit;
+        scene.recorder->dirty.clear();
+        view.look();
+        EXPECT_EQ (view.shownVoicePoints(), taken) << "scale " << scale;
+        EXPECT_TRUE (scene.recorder->dirty.isEmpty()) << "one still voice has no glow to flicker";
+
+        scene.data.moved[0][0] += 0.1f / pixelsPerUnit;
+        view.look();
+        EXPECT_NE (view.shownVoicePoints(), taken) << "the creep adds up to a change";
+        EXPECT_FALSE (scene.recorder->dirty.isEmpty());
+        EXPECT_LT (scene.recorder->dirty.getBounds().getWidth(), view.getWidth() * scale) << "only around the dot";
+    }
+}
