@@ -322,11 +322,11 @@ TEST (Vst3EditorWindow, AStoredThemeColourLooksAsWhenChosen)
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     x11::EditorSession session;
     session.settingsFile = home.settingsFile();
-    session.runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition, 5000); };
+    session.runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition); };
     session.open = [&]
     {
         editor.reset (plugin->createEditorIfNeeded());
-        quorvel::test::showAtScreenCorner (*editor);
+        showDrawn (*editor);
         const auto origin = editor->getScreenPosition();
         return x11::EditorOnScreen { origin.x, origin.y, 1.0 };
     };

@@ -61,7 +61,7 @@ TEST (Vst3EditorWindow, TwoEditorsInOneProcessEachAnswerOnlyTheirOwnPointer)
     auto* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
     const std::vector<HostedEditor*> open { a.get(), b.get() };
-    const x11::RunUntil runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition, 5000); };
+    const x11::RunUntil runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition); };
     const auto screens = [&]
     {
         std::vector<x11::EditorOnScreen> result;

@@ -327,7 +327,7 @@ TEST_F (PresetSystemFixture, DeletingTheProcessorMidScanOrMidBurstIsClean)
         auto userRoot = model().userModel.getRoot();
         const auto shown = userRoot.getNumChildren();
         processor.reset();
-        pumpFor (std::chrono::milliseconds (50)); // anything still posted runs and must find nothing
+        EXPECT_TRUE (pumpUntilMessagesDispatched()); // anything still posted runs and must find nothing
         EXPECT_EQ (userRoot.getNumChildren(), shown);
     }
 }

@@ -450,7 +450,7 @@ TEST (ModulationsOverlay, StarterPresetCablesBadgesAndClosing)
         HostFrame frame (*other);
         TestWindow window (frame, { 200, 150 });
         window.click (*other->getMainEditor(), { 990.0f, 300.0f });
-        pump (30);
+        flushMessages();
         EXPECT_TRUE (client.exists());
     }
 

@@ -134,7 +134,7 @@ struct Scene
                     return false;
             }
             return true;
-        }, 5000);
+        });
     }
 
     // As the window system paints: the regions asked for, cleared and painted over the last frame.
@@ -256,7 +256,7 @@ TEST (PartialRepaint, FramesShowTheSamePixelsAsWholeDirectRepaints)
     // Effect knobs that vector spaces 1 and 2 move, so that their rings draw dots.
     rig.setAndRefresh ("FilterCutoff0_Effect_VectorSpace1X", 0.8f);
     rig.setAndRefresh ("FilterCutoff0_Effect_VectorSpace2Y", 0.3f);
-    pump (40);
+    waitForTimerTicks (2);
 
     int worstRim = 0;
     for (auto scale : { 1.0f, 1.5f, 2.0f })

@@ -216,7 +216,7 @@ TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
         const auto userFolder = qvl::PresetModel::getUserPresetDirectory();
         auto userRoot = editor.processor.getPresetSystemSlot()->getPresetModel().userModel.getRoot();
         writePreset (userFolder.getChildFile ("zz.quorvel"), "0.5");
-        ASSERT_TRUE (pumpUntil ([&] { return userRoot.getNumChildren() == 1; }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return userRoot.getNumChildren() == 1; }));
 
         Browser browser (editor);
         zdm::DirectoryModel::setOpen (userRoot, true);
@@ -244,7 +244,7 @@ TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
             shownRows (browser.popup->getTreeView().root, names, lastY, ordered);
             return names == expected && ordered;
         };
-        EXPECT_TRUE (pumpUntil (rowsNow, 8000));
+        EXPECT_TRUE (pumpUntil (rowsNow));
         EXPECT_EQ (names.joinIntoString (" "), expected.joinIntoString (" "));
         EXPECT_TRUE (ordered);
         EXPECT_TRUE (recordsMirror (browser.popup->getTreeView().root));
@@ -252,7 +252,7 @@ TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
         // The moved-in folder, opened, lists as a fresh start lists it.
         const auto pack = findNamed (userRoot, "Pack");
         zdm::DirectoryModel::setOpen (pack, true);
-        EXPECT_TRUE (pumpUntil ([&] { return browser.row ("p1") != nullptr; }, 2000));
+        EXPECT_TRUE (pumpUntil ([&] { return browser.row ("p1") != nullptr; }));
         juce::StringArray packRows;
         for (const auto& child : pack)
             packRows.add (child[props::name].toString());
@@ -272,7 +272,7 @@ TEST (PresetBrowser, ABurstWhileOpenEndsWithTheRowsOfAFreshStart)
         EXPECT_FALSE (lastRecord->component->isVisible());
         auto& viewport = browser.popup->getViewport();
         viewport.setViewPosition (0, browser.popup->getTreeView().getHeight());
-        EXPECT_TRUE (pumpUntil ([&] { return lastRecord->component->isVisible(); }, 2000));
+        EXPECT_TRUE (pumpUntil ([&] { return lastRecord->component->isVisible(); }));
         EXPECT_FALSE (browser.popup->getTreeView().findNode (lead)->component->isVisible());
         EXPECT_TRUE (viewport.getViewArea().contains (lastRecord->component->getBounds()));
         browser.window->saveScreenshot ("preset-browser-scrolled-to-the-end");

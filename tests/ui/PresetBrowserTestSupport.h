@@ -61,7 +61,7 @@ struct PresetEditor
         tree = qvl::PresetSystem::getPresetTree (processor.getPresetSystemSlot(), processor,
                                                  { factory, qvl::PresetModel::getUserPresetDirectory() }, watching);
         // The folders are listed beside the message loop; the tests start from a full tree.
-        pumpUntil ([this] { return ! processor.getPresetSystemSlot()->getPresetModel().directoryModelSync.isScanning(); }, 5000);
+        pumpUntil ([this] { return ! processor.getPresetSystemSlot()->getPresetModel().directoryModelSync.isScanning(); });
         editor = openEditor (processor);
         frame = std::make_unique<HostFrame> (*editor);
         window = std::make_unique<TestWindow> (*frame);
