@@ -3,7 +3,8 @@
 # Before that, from one more (clang) build: the unit and watcher tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the state fuzz targets over their corpus and for a
 # bounded time; and from a third one, the tests of the threaded parts under ThreadSanitizer.
-# QUORVEL_SKIP_SANITIZE=1 skips both; QUORVEL_FUZZ_SECONDS sets the fuzzing time.
+# QUORVEL_SKIP_SANITIZE=1 skips both; QUORVEL_FUZZ_SECONDS sets the fuzzing time;
+# QUORVEL_SHARD_TIMEOUT the seconds after which a hung sanitizer test process is ended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
