@@ -52,6 +52,13 @@ struct Scene
         std::ofstream (file.getFullPathName().toStdString()) << "<state><param id=\"Mix\" val=\"0.5\"/></state>";
     }
 
+    // A user folder of `count` presets named in the order they sort.
+    void writeLibrary (int count) const
+    {
+        for (int p = 0; p < count; ++p)
+            writePreset (locations.userFolder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+    }
+
     juce::File root;
     juce::String previousHome;
     PresetLocations locations;
@@ -251,8 +258,7 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     Scene scene;
-    for (int p = 0; p < count; ++p)
-        Scene::writePreset (scene.locations.userFolder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+    scene.writeLibrary (count);
 
     for (auto _ : state)
     {
@@ -295,8 +301,7 @@ void browserOpenOverLibrary (benchmark::State& state, int count)
 
     const juce::ScopedJuceInitialiser_GUI juce;
     Scene scene;
-    for (int p = 0; p < count; ++p)
-        Scene::writePreset (scene.locations.userFolder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+    scene.writeLibrary (count);
 
     for (auto _ : state)
     {

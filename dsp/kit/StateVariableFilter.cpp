@@ -110,7 +110,7 @@ bool FilterStage::setCoefficients (const Biquad& biquad) noexcept
     return true;
 }
 
-void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c) noexcept
+void FilterStage::storeBiquad (const Biquad& biquad) noexcept
 {
     b0 = biquad.b0;
     b1 = biquad.b1;
@@ -118,6 +118,11 @@ void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCo
     a0 = biquad.a0;
     a1 = biquad.a1;
     a2 = biquad.a2;
+}
+
+void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& c) noexcept
+{
+    storeBiquad (biquad);
 
     if (! hasCoefficients)
     {
@@ -145,12 +150,7 @@ void FilterStage::applyCoefficients (const Biquad& biquad, const StateVariableCo
         return;
     }
 
-    b0 = biquad.b0;
-    b1 = biquad.b1;
-    b2 = biquad.b2;
-    a0 = biquad.a0;
-    a1 = biquad.a1;
-    a2 = biquad.a2;
+    storeBiquad (biquad);
 
     g.setTargetValue (c.g, glideSteps);
     r.setTargetValue (c.r, glideSteps);

@@ -108,6 +108,7 @@ struct FilterStage
     void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients) noexcept;
     // The same with a glide of `glideSteps` steps for these targets only.
     void applyCoefficients (const Biquad& biquad, const StateVariableCoefficients& coefficients, int glideSteps) noexcept;
+    void storeBiquad (const Biquad& biquad) noexcept;
 
     // Sets the glide length of all five coefficients; no glide is under way afterwards.
     void setRampLength (int numSteps) noexcept;
