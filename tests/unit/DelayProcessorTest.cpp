@@ -251,3 +251,54 @@ TEST (DelayParameters, UpdateWritesExactlyTheInstancesAndVoicesInUse)
     parameters.setInstances (nullptr, 4);
     parameters.update (spaces, 16);
 }
+
+// Four voices from the shortest delay (every read inside the block being written) to the
+// longest, feedback up to 1, times moved every few blocks (glides reversed mid-way), blocks of
+// uneven lengths, a voice count change, a non-finite and a huge sample and a prepare at
+// another rate part-way: the output hashes as checked in. Faster reads must keep it bit for bit.
+TEST (DelayProcessor, OutputIsAsCheckedIn)
+{
+    qvl::DelayProcessor processor;
+    processor.prepare (48000.0);
+    auto& bank = processor.getVoices();
+
+    const float times[] = { 0.0f, 0.01f, 0.5f, 1.0f };
+    const float feedbacks[] = { 0.3f, 0.9f, 1.0f, 0.5f };
+    const float mixes[] = { 0.5f, 1.0f, 0.25f, 0.7f };
+    for (int v = 0; v < 4; ++v)
+        setVoice (bank, v, times[v], feedbacks[v], mixes[v]);
+
+    const int lengths[] = { 1, 64, 500, 13, 512, 256, 7, 333, 128, 90 };
+    qvl::effecttest::SampleHash hash;
+    int64_t position = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        const auto n = lengths[block % (int) std::size (lengths)];
+        const auto numVoices = block >= 100 && block < 160 ? 2 : 4;
+
+        if (block == 250)
+            processor.prepare (44100.0);
+
+        if (block % 7 == 3)
+            for (int v = 0; v < 4; ++v)
+                bank[v].delayTime.setTarget (bank.toDelaySamples (std::abs (qvl::effecttest::hashNoise (block, (uint64_t) v))));
+
+        auto buffers = makeBuffers (numVoices, n);
+        for (int v = 0; v < numVoices; ++v)
+            for (int i = 0; i < n; ++i)
+                buffers[v][i] = 0.5f * qvl::effecttest::hashNoise (position + i, (uint64_t) v + 10);
+
+        if (block == 40)
+            buffers[1][n / 2] = std::numeric_limits<float>::quiet_NaN();
+        if (block == 60)
+            buffers[2][n / 2] = 3.0e38f;
+
+        processor.process (buffers);
+        for (int v = 0; v < numVoices; ++v)
+            hash.add (buffers[v], n);
+        position += n;
+    }
+
+    EXPECT_EQ (hash.get(), 0x5b00a5042b573922ull) << std::hex << "now 0x" << hash.get();
+}

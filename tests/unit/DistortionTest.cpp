@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace qvl::effecttest;
 using qvl::DistortionProcessor;
@@ -406,5 +408,54 @@ TEST (Distortion, BitCrushRoundsExactlyAsTheLibraryDoes)
         const auto half = (float) k + 0.5f;
         for (const auto x : { std::nextafter (half, -1.0e9f), half, std::nextafter (half, 1.0e9f) })
             ASSERT_TRUE (same (x)) << x;
+    }
+}
+
+// Every type over noise at several levels, the halfway points of the coarsest and finest bit
+// crush steps with their neighbours, and non-finite, huge and tiny samples, at a table of
+// amounts and mixes (hostile ones too): the output hashes as checked in. Faster loops must
+// keep it bit for bit.
+TEST (Distortion, OutputIsAsCheckedIn)
+{
+    std::vector<float> input;
+    for (int i = 0; i < 600; ++i)
+        input.push_back (hashNoise (i) * (i < 200 ? 0.25f : (i < 400 ? 1.0f : 12.0f)));
+
+    for (const auto steps : { 4.0f, 64.0f })
+        for (int k = -260; k <= 260; k += 3)
+        {
+            const auto tie = ((float) k + 0.5f) / steps;
+            input.insert (input.end(), { std::nextafter (tie, -1.0e9f), tie, std::nextafter (tie, 1.0e9f) });
+        }
+
+    const auto inf = std::numeric_limits<float>::infinity();
+    input.insert (input.end(), { 0.0f, -0.0f, 1.0e-45f, -1.0e-45f, 1.0e-39f, 131072.0f, -131072.5f, 2.0e7f, -3.0e9f,
+                                 std::numeric_limits<float>::max(), inf, -inf, std::numeric_limits<float>::quiet_NaN(), 0.5f });
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const float amounts[] = { 0.0f, 0.25f, 0.5f, 0.932719f, 1.0f, -3.0f, nan };
+    const float mixes[] = { 0.0f, 0.3f, 0.612594f, 1.0f, 2.0f, nan };
+    const uint64_t expected[] = { 0x53ac88de5db05987ull, 0x23c2ab282eff127dull, 0x7a525a958d8654faull,
+                                  0xaa70f1ad3c0285d9ull, 0x429e6089deedf07bull, 0x1d9c2b6f557dd780ull };
+
+    for (int type = 0; type < qvl::numDistortionTypes; ++type)
+    {
+        SampleHash hash;
+        DistortionProcessor object;
+        object.setType (type);
+
+        for (const auto amount : amounts)
+            for (const auto mix : mixes)
+            {
+                // Odd lengths and offsets: the loops' remainders and unaligned starts.
+                auto samples = input;
+                object.amount[0] = amount;
+                object.mix[0] = mix;
+                object.processVoice (0, samples.data() + 1, 333);
+                object.processVoice (0, samples.data() + 334, (int) samples.size() - 334);
+                hash.add (samples.data(), (int) samples.size());
+            }
+
+        EXPECT_EQ (hash.get(), expected[type]) << qvl::distortionTypeNames[type] << std::hex << " now 0x" << hash.get();
     }
 }

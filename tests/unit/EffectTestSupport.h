@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -137,6 +139,44 @@ inline float peakOf (const float* samples, int numSamples)
         peak = std::max (peak, std::abs (samples[i]));
     return peak;
 }
+
+// Noise in -1..1 from a hash of the index and seed: no state and no library maths, so that
+// every build (and every compiler) has the same samples.
+inline float hashNoise (int64_t index, uint64_t seed = 0) noexcept
+{
+    auto z = (uint64_t) index * 0x9e3779b97f4a7c15ull + seed * 0xd1b54a32d192ed03ull + 0x632be59bd9b4e019ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return (float) (int32_t) (uint32_t) (z >> 32) * (1.0f / 2147483648.0f);
+}
+
+// FNV-1a over the samples' bit patterns, every NaN counted as one pattern (which NaN an
+// operation gives may differ between compilers): equal hashes mean the same output.
+class SampleHash
+{
+public:
+    void add (const float* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            uint32_t bits = 0x7fc00000u;
+            if (! std::isnan (samples[i]))
+                std::memcpy (&bits, samples + i, sizeof (bits));
+
+            for (int b = 0; b < 4; ++b)
+            {
+                value ^= (bits >> (8 * b)) & 0xffu;
+                value *= 0x100000001b3ull;
+            }
+        }
+    }
+
+    uint64_t get() const noexcept { return value; }
+
+private:
+    uint64_t value = 0xcbf29ce484222325ull;
+};
 
 inline ::testing::AssertionResult relativelyNear (double actual, double expected, double tolerance)
 {

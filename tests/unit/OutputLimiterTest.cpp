@@ -1,5 +1,7 @@
 #include "processor/OutputLimiter.h"
 
+#include "EffectTestSupport.h"
+
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
@@ -376,4 +378,51 @@ TEST (OutputLimiter, UnpreparedLimiterLeavesBypassedInputAlone)
 
     EXPECT_EQ (noise.left, input.left);
     EXPECT_EQ (noise.right, input.right);
+}
+
+// Quiet noise, a loud stretch that the gain pulls down, a return through the release and the
+// gain's glide back, a slow rise across the threshold, non-finite and huge samples and a
+// bypassed stretch, in blocks of uneven lengths at three rates: the output hashes as checked
+// in. Faster paths through the quiet stretches must keep it bit for bit.
+TEST (OutputLimiter, OutputIsAsCheckedInThroughEveryState)
+{
+    const std::pair<double, uint64_t> cases[] = { { 48000.0, 0x4724a1c2646f7d50ull }, { 44100.0, 0x0c8386c5804cba2aull }, { 8000.0, 0x2f38122a8782f178ull } };
+
+    for (const auto& [rate, expected] : cases)
+    {
+        const auto second = (size_t) rate;
+        auto signal = makeNoise (second * 2, 1.0f, 41);
+
+        for (size_t i = 0; i < signal.left.size(); ++i)
+        {
+            const auto t = (float) i / (float) second;
+            const auto level = t < 0.3f ? 0.3f : t < 0.5f ? 6.0f : t < 0.8f ? 0.5f : t < 1.2f ? 0.5f + (t - 0.8f) * 8.0f : 0.2f;
+            signal.left[i] *= level;
+            signal.right[i] *= level * 0.5f;
+        }
+
+        for (const auto& [at, value] : { std::pair { 0.1, std::numeric_limits<float>::quiet_NaN() }, { 0.35, std::numeric_limits<float>::infinity() },
+                                        { 0.6, 1.0e30f }, { 0.61, -std::numeric_limits<float>::infinity() }, { 1.5, 40.0f } })
+            signal.left[(size_t) (at * (double) second)] = signal.right[(size_t) (at * (double) second) + 3] = value;
+
+        qvl::OutputLimiter limiter;
+        limiter.prepare (rate);
+
+        const int lengths[] = { 1, 511, 64, 7, 1024, 128, 4096, 33 };
+        const auto bypassFrom = second * 13 / 10, bypassTo = second * 14 / 10;
+        for (size_t start = 0, k = 0; start < signal.left.size(); ++k)
+        {
+            const auto n = std::min ((size_t) lengths[k % std::size (lengths)], signal.left.size() - start);
+            if (start >= bypassFrom && start < bypassTo)
+                limiter.processBypassed (signal.left.data() + start, signal.right.data() + start, (int) n);
+            else
+                limiter.process (signal.left.data() + start, signal.right.data() + start, (int) n);
+            start += n;
+        }
+
+        qvl::effecttest::SampleHash hash;
+        hash.add (signal.left.data(), (int) signal.left.size());
+        hash.add (signal.right.data(), (int) signal.right.size());
+        EXPECT_EQ (hash.get(), expected) << rate << std::hex << " now 0x" << hash.get();
+    }
 }
