@@ -70,6 +70,26 @@ float lerpTowards (float a, float b, float t) noexcept
     return (t > 1.0f) == (b > a) ? (b < x ? x : b) : (b > x ? x : b);
 }
 
+// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
+// the library loads: eight samples per instruction instead of four, the same operations (no
+// fused multiply-add), so the same output.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
+    #define QVL_DISTORTION_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define QVL_DISTORTION_CLONES
+#endif
+
+QVL_DISTORTION_CLONES void crushSamples (float* samples, int numSamples, float inverse, float step, float mix) noexcept
+{
+    const auto dry = 1.0f - mix;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = samples[i];
+        samples[i] = x * dry + roundHalfAwayFromZero (inverse * x) * step * mix;
+    }
+}
+
 template <typename Shape>
 void blend (float* samples, int numSamples, float mix, Shape&& shape) noexcept
 {
@@ -111,13 +131,17 @@ float gainCompensation (int typeId, float amount) noexcept
 
 void BitCrush::process (float* samples, int numSamples, float amount, float mix) noexcept
 {
-    const auto d = clampUnit (amount);
-    const auto s = std::pow (d, 0.5f);
-    const auto levels = (1.0f - s) * 60.0f + 4.0f;
-    const auto step = 1.0f / levels;
-    const auto inverse = 1.0f / step;
+    // The clamped amount is never NaN, so equality finds a repeat.
+    if (const auto d = clampUnit (amount); d != steppedAmount)
+    {
+        const auto s = std::pow (d, 0.5f);
+        const auto levels = (1.0f - s) * 60.0f + 4.0f;
+        step = 1.0f / levels;
+        inverse = 1.0f / step;
+        steppedAmount = d;
+    }
 
-    blend (samples, numSamples, clampUnit (mix), [=] (float x) { return roundHalfAwayFromZero (inverse * x) * step; });
+    crushSamples (samples, numSamples, inverse, step, clampUnit (mix));
 }
 
 void SampleAndHold::process (float* samples, int numSamples, float amount, float mix) noexcept

@@ -52,6 +52,13 @@ class BitCrush final : public IDistortionType
 {
 public:
     void process (float* samples, int numSamples, float amount, float mix) noexcept override;
+
+private:
+    // The step of the last amount: amounts mostly stay from block to block, and the step
+    // costs a power and two divisions.
+    float steppedAmount = 0.0f;
+    float step = 1.0f / 64.0f;
+    float inverse = 64.0f;
 };
 
 class SampleAndHold final : public IDistortionType

@@ -28,11 +28,14 @@ inline int roundToIndex (float value, int lo, int hi) noexcept
 inline float roundHalfAwayFromZero (float x) noexcept
 {
     const auto magnitude = std::abs (x);
-    // From 2^23 on every float is a whole number; the conversion below could not hold them all.
+    // From 2^23 on every float is a whole number.
     const auto small = magnitude < 8388608.0f;
-    const auto whole = (float) (int32_t) (small ? magnitude : 0.0f);
-    // Exact: the fraction of a float and a whole number up to 2^23 are both floats.
-    const auto rounded = whole + (magnitude - whole >= 0.5f ? 1.0f : 0.0f);
+    // Below 2^23 the sum lands on the nearest whole number (ties to even: the rounding mode,
+    // which nothing here changes) and the difference after it is exact, so only a tie rounded
+    // down needs the one added. Additions only: a conversion to an integer here keeps the
+    // compiler from vectorising the bit crush's loop.
+    const auto nearest = (magnitude + 8388608.0f) - 8388608.0f;
+    const auto rounded = nearest + (magnitude - nearest >= 0.5f ? 1.0f : 0.0f);
     return std::copysign (small ? rounded : magnitude, x);
 }
 
