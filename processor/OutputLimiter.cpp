@@ -176,71 +176,113 @@ void OutputLimiter::processSamples (float* left, float* right, int numSamples) n
 {
     auto& s = *state;
 
-    // The level only changes when a window entry is made: its dB value is kept between entries.
-    auto rmsDb = toDb (std::abs (s.rms));
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto l = finiteOrZero (left[i]);
-        const auto r = finiteOrZero (right[i]);
-
-        s.delayLines[0].write (l);
-        s.delayLines[1].write (r);
-        const auto delayedLeft = s.delayLines[0].readWhole (s.wholeDelay);
-        const auto delayedRight = s.delayLines[1].readWhole (s.wholeDelay);
-
-        // The level is taken from the input, so the reduction never feeds back into it.
-        const auto n = s.decimationCounter++;
-
-        if (n >= 5)
-        {
-            s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
-            s.decimationCounter = 0;
-            rmsDb = toDb (std::abs (s.rms));
-        }
-
-        // The peak only decides when the level sits exactly on the threshold.
-        if (rmsDb < s.thresholdDb)
-            s.envelope.release();
-        else if (rmsDb > s.thresholdDb
-                 || toDb (std::max (std::abs (delayedLeft), std::abs (delayedRight))) > s.thresholdDb + s.peakMarginDb)
-            s.envelope.trigger();
-
-        const auto env = s.envelope.getNextValue();
-
+    // The level only changes when a window entry is made: its dB value, and whether it is below
+    // the threshold with no reduction to apply, are kept between entries.
+    auto rmsDb = 0.0f;
+    auto quietLevel = false;
+    const auto measure = [&] {
+        rmsDb = toDb (std::abs (s.rms));
         const auto over = rmsDb - s.thresholdDb;
-        const auto reductionDb = over - over / s.ratio;
+        quietLevel = rmsDb < s.thresholdDb && ! (over - over / s.ratio > 0.0f);
+    };
+    measure();
 
-        auto outLeft = delayedLeft;
-        auto outRight = delayedRight;
+    // With the envelope idle and the gain resting at unity, a quiet level leaves both as they
+    // are and the samples pass unscaled: most of the time, the whole per-sample work of the
+    // envelope and gain is skipped.
+    const auto isResting = [&s] { return s.envelope.isIdle() && s.gain.getTarget() == 1.0f && s.gain.getCurrent() == 1.0f; };
+    auto resting = isResting();
 
-        if (reductionDb > 0.0f)
+    // The lines are written a chunk at a time and read after: read i sees the ring as right
+    // after write i as long as no later write of the chunk lands where it looks.
+    constexpr int chunk = 256;
+    const auto ringRoom = (int64_t) s.delayLines[0].getSize() + 1 - std::min<int64_t> (s.wholeDelay, s.delayLines[0].getSize() - 1);
+    const auto chunkLength = (int) std::min<int64_t> (chunk, ringRoom);
+    float inputs[2][chunk], delayed[2][chunk];
+
+    for (int start = 0; start < numSamples; start += chunkLength)
+    {
+        const auto n = std::min (chunkLength, numSamples - start);
+        auto* const chunkLeft = left + start;
+        auto* const chunkRight = right + start;
+
+        for (int i = 0; i < n; ++i)
         {
-            const auto g = (float) std::pow (10.0, -((double) reductionDb * (double) env) / 20.0);
-            s.gain.setTarget (clampSafe (g, 0.0f, 1.0f));
-            const auto applied = s.gain.next();
-            outLeft *= applied;
-            outRight *= applied;
+            inputs[0][i] = finiteOrZero (chunkLeft[i]);
+            inputs[1][i] = finiteOrZero (chunkRight[i]);
         }
-        else
+
+        for (int c = 0; c < 2; ++c)
         {
-            // The glide keeps moving toward unity even while its value is not applied.
-            s.gain.setTarget (1.0f);
-            s.gain.next();
+            s.delayLines[c].write (inputs[c], n);
+            s.delayLines[c].readWholeAfterWrites (s.wholeDelay, delayed[c], n);
         }
 
-        if (bypassed && s.limitedReadsLeft <= 0)
+        for (int i = 0; i < n; ++i)
         {
-            left[i] = delayedLeft;
-            right[i] = delayedRight;
-            continue;
+            const auto l = inputs[0][i];
+            const auto r = inputs[1][i];
+            const auto delayedLeft = delayed[0][i];
+            const auto delayedRight = delayed[1][i];
+
+            // The level is taken from the input, so the reduction never feeds back into it.
+            const auto count = s.decimationCounter++;
+
+            if (count >= 5)
+            {
+                s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
+                s.decimationCounter = 0;
+                measure();
+            }
+
+            auto outLeft = delayedLeft;
+            auto outRight = delayedRight;
+
+            if (! (resting && quietLevel))
+            {
+                // The peak only decides when the level sits exactly on the threshold.
+                if (rmsDb < s.thresholdDb)
+                    s.envelope.release();
+                else if (rmsDb > s.thresholdDb
+                         || toDb (std::max (std::abs (delayedLeft), std::abs (delayedRight))) > s.thresholdDb + s.peakMarginDb)
+                    s.envelope.trigger();
+
+                const auto env = s.envelope.getNextValue();
+
+                const auto over = rmsDb - s.thresholdDb;
+                const auto reductionDb = over - over / s.ratio;
+
+                if (reductionDb > 0.0f)
+                {
+                    const auto g = (float) std::pow (10.0, -((double) reductionDb * (double) env) / 20.0);
+                    s.gain.setTarget (clampSafe (g, 0.0f, 1.0f));
+                    const auto applied = s.gain.next();
+                    outLeft *= applied;
+                    outRight *= applied;
+                }
+                else
+                {
+                    // The glide keeps moving toward unity even while its value is not applied.
+                    s.gain.setTarget (1.0f);
+                    s.gain.next();
+                }
+
+                resting = isResting();
+            }
+
+            if (bypassed && s.limitedReadsLeft <= 0)
+            {
+                chunkLeft[i] = delayedLeft;
+                chunkRight[i] = delayedRight;
+                continue;
+            }
+
+            if (bypassed)
+                --s.limitedReadsLeft;
+
+            chunkLeft[i] = clampToCeiling (outLeft, ceiling);
+            chunkRight[i] = clampToCeiling (outRight, ceiling);
         }
-
-        if (bypassed)
-            --s.limitedReadsLeft;
-
-        left[i] = clampToCeiling (outLeft, ceiling);
-        right[i] = clampToCeiling (outRight, ceiling);
     }
 }
 

@@ -63,6 +63,14 @@ public:
 
     float getNextValue() noexcept;
 
+    // Nothing triggered or running and the output at 0: release and getNextValue change
+    // nothing, and getNextValue gives 0.
+    bool isIdle() const noexcept
+    {
+        return phases[attackPhase] == Phase::idle && phases[decayPhase] != Phase::running && phases[sustainPhase] != Phase::running
+            && phases[releasePhase] != Phase::running && output == 0.0f;
+    }
+
     float getOutput() const noexcept { return output; }
     Phase getPhase (PhaseIndex index) const noexcept { return phases[(std::size_t) index]; }
     const Segment& getAttack() const noexcept { return attack; }

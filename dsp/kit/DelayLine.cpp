@@ -141,6 +141,24 @@ void DelayLine::write (const float* samples, int numSamples) noexcept
     }
 }
 
+void DelayLine::readWholeAfterWrites (uint32_t delay, float* out, int numSamples) const noexcept
+{
+    // Read i looks at writeIndex + delay + (numSamples - 1 - i): backwards from the first read's
+    // place down to the ring's start, then on from its end.
+    auto position = (writeIndex + std::min (delay, mask) + (uint32_t) (numSamples - 1)) & mask;
+
+    for (int done = 0; done < numSamples; position = mask)
+    {
+        const auto run = (int) std::min ((uint32_t) (numSamples - done), position + 1u);
+        const auto* const top = buffer.data() + position;
+
+        for (int j = 0; j < run; ++j)
+            out[done + j] = top[-j];
+
+        done += run;
+    }
+}
+
 void DelayLine::clear() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);

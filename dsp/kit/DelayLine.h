@@ -68,6 +68,13 @@ public:
     // readAhead with the same delay for every read.
     void readAheadAt (float delay, float* out, int numSamples) const noexcept;
 
+    // The whole-sample reads that followed each of the last numSamples writes, in writing
+    // order: out[i] is what readWhole (delay) gave right after the i-th of them. Matches
+    // reading after each write only while none of those writes landed where an earlier read
+    // looks, that is while numSamples <= getSize() + 1 - min (delay, getSize() - 1) (the
+    // caller checks).
+    void readWholeAfterWrites (uint32_t delay, float* out, int numSamples) const noexcept;
+
     // Silences the ring without moving the write position.
     void clear() noexcept;
 

@@ -263,3 +263,36 @@ TEST (DelayLine, WritingABlockIsWritingEachSample)
         }
     }
 }
+
+TEST (DelayLine, WholeReadsAfterABlockAreTheReadsAfterEachWrite)
+{
+    // Delays from the sample just written to beyond the ring (clamped), blocks up to the longest
+    // the reads allow, starting at every position of the ring so that they wrap.
+    for (const uint32_t delay : { 1u, 2u, 7u, 15u, 16u, 40u })
+    {
+        const auto clamped = std::min (delay, 15u);
+        const auto longest = 16 + 1 - (int) clamped;
+
+        for (int count = 1; count <= longest; ++count)
+        {
+            DelayLine each, block;
+            each.setSize (16);
+            block.setSize (16);
+
+            for (int round = 0; round < 6; ++round)
+            {
+                std::vector<float> samples ((size_t) count), expected ((size_t) count), reads ((size_t) count);
+                for (int i = 0; i < count; ++i)
+                {
+                    samples[(size_t) i] = (float) (round * 100 + i + 1);
+                    each.write (samples[(size_t) i]);
+                    expected[(size_t) i] = each.readWhole (delay);
+                }
+
+                block.write (samples.data(), count);
+                block.readWholeAfterWrites (delay, reads.data(), count);
+                ASSERT_EQ (reads, expected) << "delay " << delay << ", " << count << " samples, round " << round;
+            }
+        }
+    }
+}
