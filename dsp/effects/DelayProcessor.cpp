@@ -14,6 +14,26 @@ namespace
 {
 // Far beyond 50 ms at any sample rate a host offers; keeps the size conversion defined.
 constexpr float largestLineSamples = (float) (1 << 24);
+
+// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
+// the library loads: the same operations (no fused multiply-add), eight samples at a time.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
+    #define QVL_DELAY_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define QVL_DELAY_CLONES
+#endif
+
+// The feedback into the line and the mix out of it, for a tile whose reads are all in hand.
+QVL_DELAY_CLONES void mixTile (float* tile, const float* reads, float* writes, int numSamples, float feedback, float mix) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = tile[i];
+        const auto y = reads[i];
+        writes[i] = feedback * y + x;
+        tile[i] = x * (1.0f - mix) + y * mix;
+    }
+}
 } // namespace
 
 void DelayProcessor::VoiceBank::prepare (double sampleRate)
@@ -93,11 +113,11 @@ void DelayProcessor::process (VoiceBuffers& buffers)
             else
                 voice.delayTime.fill (delays, n);
 
-            // A ring shorter than the tile clamps delays below it; NaN fails the test too.
-            // (Failures are counted rather than and-ed so that the loops vectorise.)
-            int failing = voice.delayLine.getSize() > n ? 0 : 1;
-            for (int i = 0; i < n; ++i)
-                failing += delays[i] >= (float) n ? 0 : 1;
+            // A ring shorter than the tile clamps delays below it; NaN fails the test too. A
+            // glide moves one way (every step the same function of the value before), so its
+            // first and last values bound the tile. (Failures are counted rather than and-ed so
+            // that the loop below vectorises.)
+            int failing = voice.delayLine.getSize() > n && delays[0] >= (float) n && delays[n - 1] >= (float) n ? 0 : 1;
             auto ahead = failing == 0;
 
             if (ahead)
@@ -113,13 +133,7 @@ void DelayProcessor::process (VoiceBuffers& buffers)
 
             if (ahead)
             {
-                for (int i = 0; i < n; ++i)
-                {
-                    const auto x = tile[i];
-                    const auto y = reads[i];
-                    writes[i] = fb * y + x;
-                    tile[i] = x * (1.0f - m) + y * m;
-                }
+                mixTile (tile, reads, writes, n, fb, m);
                 voice.delayLine.write (writes, n);
                 continue;
             }

@@ -110,6 +110,26 @@ EXL_FMA_CLONES void readRingAheadAt (const float* buffer, uint32_t writeIndex, u
             out[start + i] = interpolateSelected (later[i + 1], later[i], t);
     }
 }
+// DelayLine::write: backwards from the write position down to the ring's start, then on from
+// its end: runs of plain stores instead of a masked index per sample, reversed eight at a time
+// in the AVX2 copies. Returns the new write index.
+EXL_FMA_CLONES uint32_t writeRing (float* buffer, uint32_t writeIndex, uint32_t mask, const float* samples, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const auto start = writeIndex & mask;
+        const auto run = (int) std::min ((uint32_t) (numSamples - done), start + 1u);
+        auto* const top = buffer + start;
+
+        for (int j = 0; j < run; ++j)
+            top[-j] = samples[done + j];
+
+        done += run;
+        writeIndex -= (uint32_t) run;
+    }
+
+    return writeIndex;
+}
 } // namespace
 
 void DelayLine::readAheadAt (float delay, float* out, int numSamples) const noexcept
@@ -124,21 +144,7 @@ void DelayLine::readAhead (const float* delays, float* out, int numSamples) cons
 
 void DelayLine::write (const float* samples, int numSamples) noexcept
 {
-    // Backwards from the write position down to the ring's start, then on from its end: runs
-    // of plain stores instead of a masked index per sample.
-    int done = 0;
-    while (done < numSamples)
-    {
-        const auto start = writeIndex & mask;
-        const auto run = (int) std::min ((uint32_t) (numSamples - done), start + 1u);
-        auto* const top = buffer.data() + start;
-
-        for (int j = 0; j < run; ++j)
-            top[-j] = samples[done + j];
-
-        done += run;
-        writeIndex -= (uint32_t) run;
-    }
+    writeIndex = writeRing (buffer.data(), writeIndex, mask, samples, numSamples);
 }
 
 void DelayLine::readWholeAfterWrites (uint32_t delay, float* out, int numSamples) const noexcept

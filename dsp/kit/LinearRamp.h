@@ -47,8 +47,11 @@ public:
         const auto t = target;
         const auto s = step;
 
+        // Each value needs the one before: unrolled, so that the loop's own counting and
+        // branching do not cost more than the glide.
         if (t > c)
         {
+#pragma GCC unroll 4
             for (int i = 0; i < numSamples; ++i)
             {
                 c += s;
@@ -58,6 +61,7 @@ public:
         }
         else if (c > t)
         {
+#pragma GCC unroll 4
             for (int i = 0; i < numSamples; ++i)
             {
                 c -= s;
