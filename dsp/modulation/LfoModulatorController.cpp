@@ -33,7 +33,10 @@ LfoModulatorController::LfoModulatorController (ParameterDirectors directors, co
 void LfoModulatorController::updateLfo (const float (&monoValues)[numMonoModulators]) const noexcept
 {
     const auto normalisedRate = clampSafe ((frequency.getModulatedValue (monoValues) + 1.0f) * 0.5f, 0.0f, 1.0f);
-    lfo.rate = lfoFrequencyRange.convertFrom0to1 (normalisedRate);
+    // The skewed range costs a logarithm and an exponential; the knob mostly stays put.
+    if (! (normalisedRate == rateMemo.normalised))
+        rateMemo = { normalisedRate, lfoFrequencyRange.convertFrom0to1 (normalisedRate) };
+    lfo.rate = rateMemo.hertz;
     // The same knob walks the note lengths, longest first; truncation, not rounding, picks the row.
     lfo.syncDivisionIndex = (uint64_t) juce::jlimit (0, numLfoSyncDivisions - 1, (int) (normalisedRate * 9.0f));
     lfo.scale = (scale.getModulatedValue (monoValues) + 1.0f) * 0.5f;

@@ -3,6 +3,8 @@
 #include "dsp/modulation/LfoModulator.h"
 #include "dsp/modulation/ModulatedParameters.h"
 
+#include <limits>
+
 namespace qvl
 {
 // The parameters of one LFO, bound to the LfoModulator they drive. Value callbacks capture
@@ -32,5 +34,14 @@ public:
     LfoModulator& lfo;
     ModulatedParameter frequency;
     ModulatedParameter scale;
+
+private:
+    // The last rate conversion, by its input: a value of a pure function, never stale.
+    struct RateMemo
+    {
+        float normalised = std::numeric_limits<float>::quiet_NaN();
+        float hertz = 0.0f;
+    };
+    mutable RateMemo rateMemo;
 };
 } // namespace qvl

@@ -68,9 +68,7 @@ TransformPoint applyTransform (const Transform& transform, TransformPoint in) no
         case (int) TransformType::Rotate:
         {
             const auto theta = a * pi;
-            const auto c = fastCos (theta);
-            const auto s = fastSin (theta);
-            return { px * c - py * s, px * s + py * c };
+            return rotatePoint (in, fastCos (theta), fastSin (theta));
         }
 
         case (int) TransformType::Modulo:

@@ -40,6 +40,12 @@ struct TransformPoint
 // is clamped here (the chain's output is).
 TransformPoint applyTransform (const Transform& transform, TransformPoint in) noexcept;
 
+// The Rotate transform's arithmetic once its angle's cosine and sine are known.
+inline TransformPoint rotatePoint (TransformPoint in, float cosine, float sine) noexcept
+{
+    return { in.x * cosine - in.y * sine, in.x * sine + in.y * cosine };
+}
+
 // Folds value into -width..width (width > 0); values already inside, and exactly +width,
 // stay as they are.
 float wrapSymmetric (float value, float width) noexcept;

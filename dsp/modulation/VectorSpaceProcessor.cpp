@@ -1,5 +1,7 @@
 #include "dsp/modulation/VectorSpaceProcessor.h"
 
+#include "dsp/kit/FastTrig.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,6 +32,22 @@ void transformPoints (const VoicePoints& from, const Transform& transform, Voice
         {
             to.x = from.x;
             to.y = from.y;
+        }
+        return;
+    }
+
+    // A rotation turns every point by the same angle: its cosine and sine once, not per point.
+    if (transform.type == (int) TransformType::Rotate)
+    {
+        const auto theta = transform.x * 3.1415927f;
+        const auto cosine = fastCos (theta);
+        const auto sine = fastSin (theta);
+
+        for (size_t i = 0; i < (size_t) maxVoices; ++i)
+        {
+            const auto moved = rotatePoint ({ from.x[i], from.y[i] }, cosine, sine);
+            to.x[i] = moved.x;
+            to.y[i] = moved.y;
         }
         return;
     }

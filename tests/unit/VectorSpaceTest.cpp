@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 using qvl::VectorSpaceShape;
 using quorvel::test::DirectorPair;
@@ -200,6 +201,40 @@ TEST (VectorSpaceProcessor, TransformPointsMayWorkInPlace)
         EXPECT_NEAR (points.x[i], -before.x[i], 1e-3f);
         EXPECT_NEAR (points.y[i], -before.y[i], 1e-3f);
     }
+}
+
+TEST (VectorSpaceProcessor, TransformPointsMovesEachPointAsApplyTransformDoes)
+{
+    // Whatever a type works out once for all points, each point ends where the single-point
+    // transform puts it, bit for bit: every type, amounts across their range and beyond, points
+    // inside, on and outside the square, and not numbers.
+    qvl::VoicePoints from {};
+    for (size_t i = 0; i < 16; ++i)
+    {
+        from.x[i] = -1.0f + 0.137f * (float) i;
+        from.y[i] = 1.0f - 0.21f * (float) i;
+    }
+    from.x[3] = std::numeric_limits<float>::quiet_NaN();
+    from.y[7] = std::numeric_limits<float>::infinity();
+    from.x[9] = -0.0f;
+
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0 || (std::isnan (a) && std::isnan (b)); };
+
+    for (int type = 0; type < qvl::numTransformTypes; ++type)
+        for (const auto a : { -1.0f, -0.37f, 0.0f, 0.5f, 1.0f, 3.0f })
+            for (const auto b : { -1.0f, 0.0f, 0.25f, 1.0f })
+            {
+                const qvl::Transform transform { true, type, a, b };
+                qvl::VoicePoints to {};
+                qvl::transformPoints (from, transform, to);
+
+                for (size_t i = 0; i < 16; ++i)
+                {
+                    const auto expected = qvl::applyTransform (transform, { from.x[i], from.y[i] });
+                    ASSERT_TRUE (sameBits (to.x[i], expected.x) && sameBits (to.y[i], expected.y))
+                        << qvl::transformTypeNames[type].name << " " << a << " " << b << " point " << i;
+                }
+            }
 }
 
 TEST (VectorSpaceController, DeclaresTransformsThenShapeInOrder)
