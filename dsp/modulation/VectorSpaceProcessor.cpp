@@ -36,27 +36,38 @@ void transformPoints (const VoicePoints& from, const Transform& transform, Voice
         return;
     }
 
-    // A rotation turns every point by the same angle: its cosine and sine once, not per point.
-    if (transform.type == (int) TransformType::Rotate)
-    {
-        const auto theta = transform.x * 3.1415927f;
-        const auto cosine = fastCos (theta);
-        const auto sine = fastSin (theta);
-
+    const auto movePoints = [&from, &to] (auto&& move) {
         for (size_t i = 0; i < (size_t) maxVoices; ++i)
         {
-            const auto moved = rotatePoint ({ from.x[i], from.y[i] }, cosine, sine);
+            const auto moved = move (TransformPoint { from.x[i], from.y[i] });
             to.x[i] = moved.x;
             to.y[i] = moved.y;
         }
-        return;
-    }
+    };
+    const auto a = transform.x;
+    const auto b = transform.y;
 
-    for (size_t i = 0; i < (size_t) maxVoices; ++i)
+    // The simple types in line rather than a call per point, and a rotation's cosine and sine
+    // once rather than per point: the arithmetic of applyTransform, in the same order.
+    switch (transform.type)
     {
-        const auto moved = applyTransform (transform, { from.x[i], from.y[i] });
-        to.x[i] = moved.x;
-        to.y[i] = moved.y;
+        case (int) TransformType::Translate:
+            movePoints ([a, b] (TransformPoint p) { return TransformPoint { p.x + a, p.y + b }; });
+            return;
+        case (int) TransformType::Scale:
+            movePoints ([a, b] (TransformPoint p) { return TransformPoint { p.x * a, p.y * b }; });
+            return;
+        case (int) TransformType::Rotate:
+        {
+            const auto theta = a * 3.1415927f;
+            const auto cosine = fastCos (theta);
+            const auto sine = fastSin (theta);
+            movePoints ([cosine, sine] (TransformPoint p) { return rotatePoint (p, cosine, sine); });
+            return;
+        }
+        default:
+            movePoints ([&transform] (TransformPoint p) { return applyTransform (transform, p); });
+            return;
     }
 }
 
