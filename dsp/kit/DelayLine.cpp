@@ -61,8 +61,10 @@ inline float interpolateSelected (float a, float b, float t) noexcept
 EXL_FMA_CLONES void readRingAhead (const float* buffer, uint32_t writeIndex, uint32_t mask, const float* delays, float* out,
                                    int numSamples) noexcept
 {
-    // The samples are fetched first, then interpolated in a loop that vectorises.
+    // The places and fractions are worked out in a loop that vectorises, the samples fetched
+    // one by one, then interpolated in a loop that vectorises again.
     constexpr int chunk = 64;
+    uint32_t places[chunk], nextPlaces[chunk];
     float earlier[chunk], later[chunk], fractions[chunk];
 
     for (int start = 0; start < numSamples; start += chunk)
@@ -71,14 +73,22 @@ EXL_FMA_CLONES void readRingAhead (const float* buffer, uint32_t writeIndex, uin
 
         for (int j = 0; j < n; ++j)
         {
-            // DelayLine::positionFor, then the read of DelayLine::read after i writes.
+            // DelayLine::positionFor, then the read of DelayLine::read after i writes. The
+            // clamped delay lies in 0 .. mask < 2^31: a signed conversion, which vectorises
+            // where an unsigned one does not.
             const auto i = start + j;
             const auto d = qvl::clampSafe (delays[i], 0.0f, (float) mask);
-            const auto offset = (uint32_t) d;
-            const auto index = writeIndex - (uint32_t) i + offset;
-            earlier[j] = buffer[index & mask];
-            later[j] = buffer[(index + 1u) & mask];
+            const auto offset = (int32_t) d;
+            const auto index = writeIndex - (uint32_t) i + (uint32_t) offset;
+            places[j] = index & mask;
+            nextPlaces[j] = (index + 1u) & mask;
             fractions[j] = d - (float) offset;
+        }
+
+        for (int j = 0; j < n; ++j)
+        {
+            earlier[j] = buffer[places[j]];
+            later[j] = buffer[nextPlaces[j]];
         }
 
         for (int j = 0; j < n; ++j)
