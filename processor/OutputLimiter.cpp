@@ -218,22 +218,60 @@ void OutputLimiter::processSamples (float* left, float* right, int numSamples) n
             s.delayLines[c].readWholeAfterWrites (s.wholeDelay, delayed[c], n);
         }
 
-        for (int i = 0; i < n; ++i)
-        {
+        // The outputs go to arrays of the chunk's own, which nothing else can alias, so that the
+        // state below stays in registers; the counter too.
+        auto counter = s.decimationCounter;
+        const auto addEntry = [&] (int i) {
+            // The level is taken from the input, so the reduction never feeds back into it.
             const auto l = inputs[0][i];
             const auto r = inputs[1][i];
+            s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
+            counter = 0;
+            measure();
+        };
+
+        // While the envelope and gain rest and the level stays quiet every sample leaves as its
+        // delayed self, clamped: only the window entries (every sixth sample) need a visit, up
+        // to one that lifts the level, whose sample goes the whole way below.
+        int quietEnd = 0;
+        auto entryMade = false;
+
+        if (! bypassed && resting && quietLevel)
+        {
+            quietEnd = n;
+            auto entry = counter >= 5 ? 0 : (int) (5 - counter);
+
+            for (; entry < n; entry += 6)
+            {
+                addEntry (entry);
+
+                if (! quietLevel)
+                {
+                    quietEnd = entry;
+                    entryMade = true;
+                    break;
+                }
+            }
+
+            // The counter after the last quiet sample, or 0 after the entry that ended the stretch.
+            const auto lastEntry = entry - 6;
+            if (! entryMade)
+                counter = lastEntry >= 0 ? (uint64_t) (n - 1 - lastEntry) : counter + (uint64_t) n;
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < quietEnd; ++i)
+                    inputs[c][i] = clampToCeiling (delayed[c][i], ceiling);
+        }
+
+        for (int i = quietEnd; i < n; ++i)
+        {
             const auto delayedLeft = delayed[0][i];
             const auto delayedRight = delayed[1][i];
 
-            // The level is taken from the input, so the reduction never feeds back into it.
-            const auto count = s.decimationCounter++;
-
-            if (count >= 5)
-            {
-                s.addWindowEntry (clampSafe ((l * l + r * r) * 0.5f, 0.0f, largestWindowEntry));
-                s.decimationCounter = 0;
-                measure();
-            }
+            if (entryMade)
+                entryMade = false;
+            else if (counter++ >= 5)
+                addEntry (i);
 
             auto outLeft = delayedLeft;
             auto outRight = delayedRight;
@@ -272,17 +310,22 @@ void OutputLimiter::processSamples (float* left, float* right, int numSamples) n
 
             if (bypassed && s.limitedReadsLeft <= 0)
             {
-                chunkLeft[i] = delayedLeft;
-                chunkRight[i] = delayedRight;
+                inputs[0][i] = delayedLeft;
+                inputs[1][i] = delayedRight;
                 continue;
             }
 
             if (bypassed)
                 --s.limitedReadsLeft;
 
-            chunkLeft[i] = clampToCeiling (outLeft, ceiling);
-            chunkRight[i] = clampToCeiling (outRight, ceiling);
+            // Sample i of the inputs is not needed again: its place takes the output.
+            inputs[0][i] = clampToCeiling (outLeft, ceiling);
+            inputs[1][i] = clampToCeiling (outRight, ceiling);
         }
+
+        s.decimationCounter = counter;
+        std::copy_n (inputs[0], n, chunkLeft);
+        std::copy_n (inputs[1], n, chunkRight);
     }
 }
 
