@@ -55,6 +55,7 @@ option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)
 if(NOT QUORVEL_CPU_CLONES)
     set_property(SOURCE "${CMAKE_SOURCE_DIR}/dsp/kit/FilterLanes.cpp" "${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp"
         "${CMAKE_SOURCE_DIR}/dsp/effects/DistortionProcessor.cpp" "${CMAKE_SOURCE_DIR}/dsp/effects/DelayProcessor.cpp"
+        "${CMAKE_SOURCE_DIR}/processor/QuorvelAudioProcessor.cpp"
         APPEND PROPERTY COMPILE_DEFINITIONS EXL_NO_CPU_CLONES=1)
 endif()
 target_include_directories(Quorvel PUBLIC "${CMAKE_SOURCE_DIR}")

@@ -13,6 +13,55 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
+// the library loads: the same operations (no fused multiply-add), eight samples at a time.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
+    #define QVL_MIX_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+    #define QVL_MIX_CLONES
+#endif
+
+// The average of the voices blended with the dry channel, in place. Each sum adds the voices
+// in the same order, from 0, four voices per pass over a tile of sums.
+QVL_MIX_CLONES void mixVoices (const qvl::VoiceBuffers& voices, float* samples, int length, float mix) noexcept
+{
+    const auto n = voices.size();
+    const auto scale = n > 0 ? 1.0f / (float) n : 0.0f;
+
+    constexpr int tileLength = 256;
+    float sums[tileLength];
+
+    for (int t0 = 0; t0 < length; t0 += tileLength)
+    {
+        const auto m = std::min (tileLength, length - t0);
+        std::fill_n (sums, m, 0.0f);
+
+        int v = 0;
+        for (; v + 4 <= n; v += 4)
+        {
+            const auto* a = voices[v] + t0;
+            const auto* b = voices[v + 1] + t0;
+            const auto* c = voices[v + 2] + t0;
+            const auto* d = voices[v + 3] + t0;
+            for (int i = 0; i < m; ++i)
+                sums[i] = (((sums[i] + a[i]) + b[i]) + c[i]) + d[i];
+        }
+
+        for (; v < n; ++v)
+        {
+            const auto* voice = voices[v] + t0;
+            for (int i = 0; i < m; ++i)
+                sums[i] += voice[i];
+        }
+
+        for (int i = 0; i < m; ++i)
+            samples[t0 + i] = (1.0f - mix) * samples[t0 + i] + sums[i] * scale * mix;
+    }
+}
+} // namespace
+
 QuorvelAudioProcessor::QuorvelAudioProcessor()
     : exl::PluginProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -210,28 +259,7 @@ void QuorvelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
             for (int slot = 0; slot < qvl::numSlots; ++slot)
                 engine.processSlot (slot, ch, workingVoices);
 
-            const auto n = workingVoices.size();
-            const auto scale = n > 0 ? 1.0f / (float) n : 0.0f;
-
-            // Voice by voice into a tile of sums: each sum adds the voices in the same order.
-            constexpr int tileLength = 256;
-            float sums[tileLength];
-
-            for (int t0 = 0; t0 < length; t0 += tileLength)
-            {
-                const auto m = std::min (tileLength, length - t0);
-                std::fill_n (sums, m, 0.0f);
-
-                for (int v = 0; v < n; ++v)
-                {
-                    const auto* voice = workingVoices[v] + t0;
-                    for (int i = 0; i < m; ++i)
-                        sums[i] += voice[i];
-                }
-
-                for (int i = 0; i < m; ++i)
-                    samples[t0 + i] = (1.0f - mix) * samples[t0 + i] + sums[i] * scale * mix;
-            }
+            mixVoices (workingVoices, samples, length, mix);
         }
 
         chunkStart = chunkEnd;
