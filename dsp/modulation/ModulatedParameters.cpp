@@ -2,6 +2,9 @@
 
 #include "dsp/modulation/VectorSpaceProcessor.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace qvl
 {
 namespace
@@ -29,13 +32,25 @@ DspParameter::DspParameter (ParameterDirectors directors,
     for (size_t k = 0; k < (size_t) numPolyModulators; ++k)
     {
         auto& amount = directors.hidden.addFloat (amountIdentifier (id, polyModulatorNames[k]), amountRange, 0.0f);
-        amount.valueCallback = [this, k] (float value) { depths[k] = value; };
+        amount.valueCallback = [this, k] (float value) {
+            depths[k] = value;
+            modulated = std::any_of (depths.begin(), depths.end(), [] (float depth) { return depth != 0.0f; });
+        };
     }
 }
 
 void DspParameter::computeModulatedValues (const VectorSpaceProcessor spaces[3]) noexcept
 {
     const auto count = (size_t) std::min<uint64_t> (spaces[0].output.count, (uint64_t) maxVoices);
+
+    // With every amount zero and every point finite (the spaces clamp them), each sum below is
+    // the base plus zeros: the base itself, or for a zero base a zero, which the clamp turns
+    // into +0 either way.
+    if (! modulated)
+    {
+        std::fill_n (voiceValues.begin(), count, baseValue > 1.0f ? 1.0f : (baseValue > 0.0f ? baseValue : 0.0f));
+        return;
+    }
 
     for (size_t v = 0; v < count; ++v)
     {
@@ -67,12 +82,20 @@ ModulatedParameter::ModulatedParameter (ParameterDirectors directors,
     for (size_t k = 0; k < (size_t) numMonoModulators; ++k)
     {
         auto& amount = directors.hidden.addFloat (amountIdentifier (id, monoModulatorNames[k]), amountRange, 0.0f);
-        amount.valueCallback = [this, k] (float value) { depths[k] = value; };
+        amount.valueCallback = [this, k] (float value) {
+            depths[k] = value;
+            modulated = std::any_of (depths.begin(), depths.end(), [] (float depth) { return depth != 0.0f; });
+        };
     }
 }
 
 float ModulatedParameter::getModulatedValue (const float (&monoValues)[numMonoModulators]) const noexcept
 {
+    // With every amount zero and the sources finite (the parameters refuse other values, and
+    // the LFOs give none), the sum below is the base plus zeros: the base itself, also a +0
+    // base (+0 plus either zero is +0); only a -0 base could turn into +0, so it takes the sum.
+    if (! modulated && ! (baseValue == 0.0f && std::signbit (baseValue)))
+        return baseValue > 1.0f ? 1.0f : (baseValue > -1.0f ? baseValue : -1.0f);
     auto sum = baseValue + depths[0] * monoValues[0];
 
     for (size_t k = 1; k < (size_t) numMonoModulators; ++k)

@@ -37,6 +37,8 @@ private:
     float baseValue = 0.0f;
     std::array<float, numPolyModulators> depths {};
     std::array<float, maxVoices> voiceValues {};
+    // Whether any amount is not zero; without one every voice has the base value.
+    bool modulated = false;
 };
 
 // An LFO or transform parameter: its base value plus one amount per mono source give one
@@ -62,5 +64,7 @@ public:
 private:
     std::array<float, numMonoModulators> depths {};
     float baseValue = 0.0f;
+    // Whether any amount is not zero; without one the value is the base.
+    bool modulated = false;
 };
 } // namespace qvl

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 using quorvel::test::DirectorPair;
 using quorvel::test::dispatchPlain;
@@ -117,4 +118,51 @@ TEST (ModulatedValue, EveryFieldIsZeroBeforeTheFirstBlock)
 
     const float mono[qvl::numMonoModulators] { 1, 1, 1, 1, 1, 1, 1, 1, 1, 1 };
     EXPECT_EQ (modulated.getModulatedValue (mono), 0.0f);
+}
+
+TEST (ModulatedValue, WithoutAmountsTheValueIsTheFullSumBitForBit)
+{
+    // A parameter with every amount at zero takes its base without summing the sources; that
+    // must be what the sum gives, for bases at and beyond the clamps, both zeros included, and
+    // again after an amount came and went.
+    const float bases[] = { 0.0f, -0.0f, 0.3f, -0.7f, 1.0f, 1.5f, -2.0f, 1.0e-40f };
+    const float mono[qvl::numMonoModulators] { 0.5f, -0.25f, 1.0f, -1.0f, 0.0f, -0.0f, 0.75f, -0.6f, 0.1f, -0.9f };
+    const std::array<float, 6> points { -1.0f, 0.4f, -0.0f, 0.2f, 1.0f, -0.3f };
+    const auto sameBits = [] (float a, float b) { return std::memcmp (&a, &b, sizeof (float)) == 0; };
+
+    for (const auto base : bases)
+    {
+        DirectorPair directors;
+        qvl::ModulatedParameter mono1 (directors.get(), { "X", "VectorSpace1Transform1", {} }, 0.0f, {});
+        qvl::DspParameter poly (directors.get(), { "FilterCutoff0", "Effect", {} }, 0.0f, {});
+        dispatchPlain (directors.visible, "X_VectorSpace1Transform1", base);
+        dispatchPlain (directors.visible, "FilterCutoff0_Effect", base);
+
+        std::array<qvl::VectorSpaceProcessor, 3> spaces {};
+        for (size_t s = 0; s < 3; ++s)
+        {
+            spaces[s].output.x.fill (points[2 * s]);
+            spaces[s].output.y.fill (points[2 * s + 1]);
+        }
+
+        for (const auto amount : { 0.0f, 0.5f, 0.0f })
+        {
+            dispatchPlain (directors.hidden, "X_VectorSpace1Transform1_Lfo3", amount);
+            dispatchPlain (directors.hidden, "FilterCutoff0_Effect_VectorSpace2Y", amount);
+
+            auto monoSum = base;
+            for (int k = 0; k < qvl::numMonoModulators; ++k)
+                monoSum += (k == 6 ? amount : 0.0f) * mono[k];
+            const auto monoExpected = monoSum > 1.0f ? 1.0f : (monoSum > -1.0f ? monoSum : -1.0f);
+            EXPECT_TRUE (sameBits (mono1.getModulatedValue (mono), monoExpected)) << base << " amount " << amount;
+
+            auto polySum = base;
+            for (size_t k = 0; k < 6; ++k)
+                polySum += (k == 3 ? amount : 0.0f) * points[k];
+            const auto polyExpected = polySum > 1.0f ? 1.0f : (polySum > 0.0f ? polySum : 0.0f);
+            poly.computeModulatedValues (spaces.data());
+            for (int v = 0; v < qvl::maxVoices; ++v)
+                ASSERT_TRUE (sameBits (poly.getVoiceValue (v), polyExpected)) << base << " amount " << amount << " voice " << v;
+        }
+    }
 }
