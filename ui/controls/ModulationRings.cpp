@@ -30,19 +30,46 @@ juce::Rectangle<float> ringBounds (int width, int height)
     return juce::Rectangle<int> ((width - m) / 2 + 2, (height - m) / 2 + 2, juce::jmax (m - 4, 0), juce::jmax (m - 4, 0)).toFloat();
 }
 
+namespace
+{
+juce::Path arcPath (juce::Rectangle<float> b, float start, float end)
+{
+    juce::Path arc;
+    arc.addCentredArc (b.getCentreX(), b.getCentreY(), b.getWidth() / 2.0f, b.getHeight() / 2.0f, 0.0f, modulationAngle (start),
+                       modulationAngle (end), true);
+    return arc;
+}
+
+const juce::PathStrokeType arcStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+} // namespace
+
+const juce::Path& ArcStroke::get (juce::Rectangle<float> bounds, float start, float end, float physicalScale)
+{
+    if (strokeScale != physicalScale || strokeBounds != bounds || strokeStart != start || strokeEnd != end)
+    {
+        // As Graphics::strokePath strokes it, at the accuracy the scale asks for.
+        stroke.clear();
+        arcStrokeType.createStrokedPath (stroke, arcPath (bounds, start, end), {}, physicalScale);
+        strokeBounds = bounds;
+        strokeStart = start;
+        strokeEnd = end;
+        strokeScale = physicalScale;
+    }
+    return stroke;
+}
+
 void drawModulationArc (ModulationDrawContext& context, float from, float to)
 {
     const auto start = juce::jmax (from, -1.0f);
     const auto end = juce::jmax (start, juce::jmin (to, 1.0f));
-    const auto& b = context.bounds;
-
-    juce::Path arc;
-    arc.addCentredArc (b.getCentreX(), b.getCentreY(), b.getWidth() / 2.0f, b.getHeight() / 2.0f, 0.0f, modulationAngle (start),
-                       modulationAngle (end), true);
 
     if (context.colourSource != nullptr)
         context.graphics.setColour (findComponentColour (*context.colourSource, ThemeColourId::Normal));
-    context.graphics.strokePath (arc, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    if (context.arcStroke != nullptr)
+        context.graphics.fillPath (
+            context.arcStroke->get (context.bounds, start, end, context.graphics.getInternalContext().getPhysicalPixelScaleFactor()));
+    else
+        context.graphics.strokePath (arcPath (context.bounds, start, end), arcStrokeType);
 }
 
 void drawModulationDot (ModulationDrawContext& context, float value)
@@ -103,8 +130,19 @@ void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
         {
             if (picture.voices[i] == requested.voices[i])
                 continue;
-            ring.repaint (modulationDotArea (bounds, requested.voices[i]));
-            ring.repaint (modulationDotArea (bounds, picture.voices[i]));
+            // A dot's old and new places overlap while it creeps: one rectangle then, which
+            // keeps the window's region to repaint in few pieces.
+            const auto from = modulationDotArea (bounds, requested.voices[i]);
+            const auto to = modulationDotArea (bounds, picture.voices[i]);
+            if (from.intersects (to))
+            {
+                ring.repaint (from.getUnion (to));
+            }
+            else
+            {
+                ring.repaint (from);
+                ring.repaint (to);
+            }
         }
     }
     else
@@ -163,7 +201,7 @@ void MonoModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     drawModulationDot (context, picture.voices[0]);
 }
@@ -246,7 +284,7 @@ void PolyModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     for (size_t i = 0; i < picture.voiceCount; ++i)
         drawModulationDot (context, picture.voices[i]);

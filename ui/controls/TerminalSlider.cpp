@@ -7,6 +7,20 @@
 
 namespace qvl
 {
+namespace
+{
+// Whether the region being repainted comes near a disc: a ring's dot repaints the corners of the
+// knob's square, where the round knob draws nothing.
+bool clipReaches (const juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    const auto clip = g.getClipBounds().toFloat();
+    const auto nearest = juce::Point<float> (juce::jlimit (clip.getX(), clip.getRight(), centre.x),
+                                             juce::jlimit (clip.getY(), clip.getBottom(), centre.y));
+    // A pixel further than a pixel off the disc gets none of its antialiased edge.
+    return nearest.getDistanceFrom (centre) <= radius + 1.0f;
+}
+} // namespace
+
 void paintRingKnob (juce::Graphics& g, juce::Component& knob, float value, float pointerLength)
 {
     const auto s = juce::jmin (knob.getWidth(), knob.getHeight());
@@ -15,6 +29,10 @@ void paintRingKnob (juce::Graphics& g, juce::Component& knob, float value, float
     const auto d = (float) juce::jmax (0, s - 4);
     const auto cx = x + d / 2.0f;
     const auto cy = y + d / 2.0f;
+    // The outline reaches half its width beyond the circle.
+    if (! clipReaches (g, { cx, cy }, d / 2.0f + 0.5f))
+        return;
+
     const auto c = findStateColour (knob);
 
     juce::ColourGradient glow (c.withAlpha ((juce::uint8) 0), cx, cy, c.withAlpha ((juce::uint8) 26), x, cy, true);
@@ -80,6 +98,8 @@ void OtherDspSlider::paintSlider (juce::Graphics& g, float value)
     const auto x0 = (getWidth() - s) / 2;
     const auto y0 = (getHeight() - s) / 2;
     const auto sq = juce::Rectangle<int> (x0, y0, s, s).toFloat();
+    if (! clipReaches (g, sq.getCentre(), sq.getWidth() / 2.0f))
+        return;
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, sq.getY() + 20.0f,
                                                        juce::Colours::black.withAlpha ((juce::uint8) 0x33), sq.getBottom()));
