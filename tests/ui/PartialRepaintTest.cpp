@@ -9,7 +9,9 @@
 #include "ui/controls/ModulationRings.h"
 #include "ui/controls/TerminalSlider.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/editor/EditorLookAndFeel.h"
 #include "ui/editor/QuorvelEditor.h"
+#include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
 #include "ui/editor/models/UiIdentifiers.h"
 
@@ -415,4 +417,53 @@ TEST (PartialRepaint, KnobsSkipOnlyTilesTheyDoNotReach)
             EXPECT_GT (skipped, 0) << "the square's corners are outside the disc";
         }
     }
+}
+
+// The editor's look-and-feel draws labels without JUCE's fills in transparent colours: the
+// pixels must be JUCE's own, whatever the label's colours and state.
+TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Colour background, outline;
+        bool enabled;
+    };
+    const Case cases[] = { { "plain", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true },
+                           { "disabled", juce::Colours::transparentBlack, juce::Colours::transparentBlack, false },
+                           { "filled", juce::Colour (0x80203040), juce::Colours::transparentBlack, true },
+                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true } };
+    qvl::EditorLookAndFeel ours;
+    juce::LookAndFeel_V4 juces;
+    for (auto* lookAndFeel : { (juce::LookAndFeel*) &ours, (juce::LookAndFeel*) &juces })
+        qvl::applyThemeColour (*lookAndFeel, false, qvl::defaultThemeColour);
+
+    for (const auto& c : cases)
+        for (auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            juce::Label label;
+            label.setText ("L3", juce::dontSendNotification);
+            label.setJustificationType (juce::Justification::centred);
+            label.setBounds (0, 0, 25, 33);
+            label.setColour (juce::Label::backgroundColourId, c.background);
+            label.setColour (juce::Label::outlineColourId, c.outline);
+            label.setEnabled (c.enabled);
+
+            auto paint = [&] (juce::LookAndFeel& lookAndFeel)
+            {
+                label.setLookAndFeel (&lookAndFeel);
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (25.0f * scale), (int) std::ceil (33.0f * scale), true);
+                {
+                    juce::Graphics g (image);
+                    // Over a background, as the titles lie over their traces.
+                    g.fillAll (juce::Colour (0xff304050));
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    label.paintEntireComponent (g, true);
+                }
+                label.setLookAndFeel (nullptr);
+                return image;
+            };
+            const auto difference = compare (paint (ours), paint (juces), juce::Image (juce::Image::SingleChannel, 1, 1, true));
+            EXPECT_EQ (difference.pixels, 0) << c.what << " at scale " << scale << ", first at " << difference.first.toString();
+        }
 }

@@ -117,6 +117,10 @@ juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float val
 
 void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
 {
+    // Every change of any mono source reaches every mono ring: most of them draw the same picture.
+    if (anyRequested && picture == requested)
+        return;
+
     const auto bounds = ringBounds (ring.getWidth(), ring.getHeight());
     const auto quarterPixel = 0.25f / juce::jmax (0.01f, juce::Component::getApproximateScaleFactorForComponent (&ring));
     if (anyRequested && ! picture.looksDifferent (requested, bounds.getWidth() / 2.0f, quarterPixel))
