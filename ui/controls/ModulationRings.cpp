@@ -112,7 +112,9 @@ juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float val
     const auto a = modulationAngle (bipolarRange.snapToLegalValue (value));
     const auto r = bounds.getWidth() / 2.0f;
     const juce::Point<float> centre (bounds.getCentreX() + r * std::sin (a), bounds.getCentreY() - r * std::cos (a));
-    return juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre).expanded (1.0f).getSmallestIntegerContainer();
+    // Antialiasing touches only pixels the dot overlaps: nothing beyond its bounds. A larger area
+    // would reach into the knob's disc and repaint the knob with the dot.
+    return juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre).getSmallestIntegerContainer();
 }
 
 void RingRepaints::update (juce::Component& ring, const RingPicture& picture)

@@ -82,7 +82,7 @@ private:
     bool anyRequested = false;
 };
 
-// Where a dot at the value lands on a ring drawn in the bounds, with its antialiased rim.
+// The pixels a dot at the value covers on a ring drawn in the bounds.
 juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float value);
 
 // The ring of a parameter the ten mono sources modulate: the reachable range and the value now.

@@ -5,19 +5,34 @@
 #include "ui/editor/ComponentData.h"
 #include "ui/editor/ThemeColours.h"
 
+#include <cmath>
+
 namespace qvl
 {
 namespace
 {
-// Whether the region being repainted comes near a disc: a ring's dot repaints the corners of the
-// knob's square, where the round knob draws nothing.
+// Whether the region being repainted reaches a disc: a ring's dots repaint the corners of the
+// knob's square, where the round knob draws nothing. Asked row by row of the disc, as the region
+// may hold pieces at several corners.
 bool clipReaches (const juce::Graphics& g, juce::Point<float> centre, float radius)
 {
-    const auto clip = g.getClipBounds().toFloat();
-    const auto nearest = juce::Point<float> (juce::jlimit (clip.getX(), clip.getRight(), centre.x),
-                                             juce::jlimit (clip.getY(), clip.getBottom(), centre.y));
-    // A pixel further than a pixel off the disc gets none of its antialiased edge.
-    return nearest.getDistanceFrom (centre) <= radius + 1.0f;
+    // A pixel gets some of the disc's antialiased edge only where it overlaps the disc; the
+    // margin covers the outline's flattening.
+    const auto r = radius + 0.1f;
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre).getSmallestIntegerContainer()))
+        return false;
+
+    for (auto y = (int) std::floor (centre.y - r); (float) y < centre.y + r; ++y)
+    {
+        // The row's nearest point to the centre gives the disc's widest extent within the row.
+        const auto dy = juce::jmax (0.0f, juce::jmax ((float) y - centre.y, centre.y - (float) (y + 1)));
+        const auto halfWidth = std::sqrt (juce::jmax (0.0f, r * r - dy * dy));
+        const auto left = (int) std::floor (centre.x - halfWidth);
+        const auto right = (int) std::ceil (centre.x + halfWidth);
+        if (g.clipRegionIntersects ({ left, y, right - left, 1 }))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
