@@ -132,24 +132,33 @@ void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
                                && picture.high == requested.high && picture.voiceCount == requested.voiceCount;
     if (onlyDotsMoved)
     {
+        // Dots creep and voices cluster: old and new places that overlap are one rectangle,
+        // which keeps the window's region in few pieces (each costs the window a copy, a clear
+        // and a clip per component painted). At most two per voice.
+        std::array<juce::Rectangle<int>, 32> areas;
+        size_t count = 0;
         for (size_t i = 0; i < picture.voiceCount; ++i)
-        {
-            if (picture.voices[i] == requested.voices[i])
-                continue;
-            // A dot's old and new places overlap while it creeps: one rectangle then, which
-            // keeps the window's region to repaint in few pieces.
-            const auto from = modulationDotArea (bounds, requested.voices[i]);
-            const auto to = modulationDotArea (bounds, picture.voices[i]);
-            if (from.intersects (to))
-            {
-                ring.repaint (from.getUnion (to));
-            }
-            else
-            {
-                ring.repaint (from);
-                ring.repaint (to);
-            }
-        }
+            if (picture.voices[i] != requested.voices[i])
+                for (auto value : { requested.voices[i], picture.voices[i] })
+                {
+                    auto area = modulationDotArea (bounds, value);
+                    for (size_t j = 0; j < count;)
+                    {
+                        if (areas[j].intersects (area))
+                        {
+                            area = area.getUnion (areas[j]);
+                            areas[j] = areas[--count];
+                            j = 0;
+                        }
+                        else
+                        {
+                            ++j;
+                        }
+                    }
+                    areas[count++] = area;
+                }
+        for (size_t j = 0; j < count; ++j)
+            ring.repaint (areas[j]);
     }
     else
     {
