@@ -216,7 +216,9 @@ void MonoModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this, &arcStroke };
+    // The colour once for arc and dot: looking it up costs more than drawing a dot.
+    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     drawModulationDot (context, picture.voices[0]);
 }
@@ -299,7 +301,9 @@ void PolyModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this, &arcStroke };
+    // The colour once for the arc and every dot: looking it up costs more than drawing a dot.
+    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     for (size_t i = 0; i < picture.voiceCount; ++i)
         drawModulationDot (context, picture.voices[i]);
