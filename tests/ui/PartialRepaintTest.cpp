@@ -7,8 +7,11 @@
 #include "ParameterMirrorSupport.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ModulationRings.h"
+#include "ui/controls/TerminalSlider.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/editor/EditorLookAndFeel.h"
 #include "ui/editor/QuorvelEditor.h"
+#include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
 #include "ui/editor/models/UiIdentifiers.h"
 
@@ -322,4 +325,145 @@ TEST (PartialRepaint, MovesUnderAQuarterPixelAreNoChange)
         EXPECT_FALSE (scene.recorder->dirty.isEmpty());
         EXPECT_LT (scene.recorder->dirty.getBounds().getWidth(), view.getWidth() * scale) << "only around the dot";
     }
+}
+
+// A ring keeps its arc's stroked outline from paint to paint; filling it must draw the very
+// pixels that stroking the arc draws, at every scale and after the range moves.
+TEST (PartialRepaint, RingArcsFromTheKeptOutlineAreTheStrokedArcs)
+{
+    struct Range
+    {
+        juce::Rectangle<float> bounds;
+        float from, to;
+    };
+    const Range ranges[] = { { { 2, 2, 36, 36 }, -0.4f, 0.6f }, { { 2, 2, 36, 36 }, -1.5f, 2.0f }, { { 2, 2, 36, 36 }, 0.3f, 0.31f },
+                             { { 7, 3, 46, 46 }, -0.4f, 0.6f }, { { 2, 2, 36, 36 }, -0.4f, 0.6f } };
+    qvl::ArcStroke kept;
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto& range : ranges)
+        {
+            auto paint = [&] (qvl::ArcStroke* stroke)
+            {
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (60.0f * scale), (int) std::ceil (60.0f * scale), true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setColour (juce::Colours::white);
+                qvl::ModulationDrawContext context { g, range.bounds, nullptr, stroke };
+                qvl::drawModulationArc (context, range.from, range.to);
+                return image;
+            };
+            const auto kept1 = paint (&kept);
+            const auto stroked = paint (nullptr);
+            const auto difference = compare (kept1, stroked, stroked);
+            EXPECT_EQ (difference.pixels, 0) << "scale " << scale << ", " << range.from << " .. " << range.to << ": first at "
+                                             << difference.first.toString();
+        }
+}
+
+// Knobs skip their painting where the region being repainted does not reach their disc (a
+// ring's dot repaints the corners of the knob's square): painted tile by tile, a knob must show
+// in every tile whatever it shows there painted whole.
+TEST (PartialRepaint, KnobsSkipOnlyTilesTheyDoNotReach)
+{
+    ControlsRig rig;
+    rig.ui().setProperty (qvl::ui::lfoEditorExpanded, true, nullptr);
+    juce::Component* effectKnob = nullptr;
+    std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+    {
+        if (effectKnob == nullptr && dynamic_cast<qvl::OtherDspSlider*> (&c) != nullptr)
+            effectKnob = &c;
+        for (auto* child : c.getChildren())
+            find (*child);
+    };
+    find (rig.main().getProcessorEditor());
+    ASSERT_NE (effectKnob, nullptr);
+
+    for (auto* knob : { effectKnob, (juce::Component*) rig.main().lfoEditors[0]->frequencySlider.slider.get(),
+                        (juce::Component*) &rig.main().macros[0].slider })
+    {
+        ASSERT_NE (knob, nullptr);
+        for (auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            const auto size = (knob->getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+            auto paint = [&] (juce::Rectangle<int> clip)
+            {
+                juce::Image image (juce::Image::ARGB, size.getWidth(), size.getHeight(), true);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.reduceClipRegion (clip);
+                knob->paintEntireComponent (g, true);
+                return image;
+            };
+            const auto whole = paint (knob->getLocalBounds());
+            constexpr int step = 3;
+            int skipped = 0;
+            for (int y = 0; y < knob->getHeight(); y += step)
+                for (int x = 0; x < knob->getWidth(); x += step)
+                {
+                    const auto tile = juce::Rectangle<int> (x, y, step, step);
+                    const auto inTile = paint (tile);
+                    const auto pixels = (tile.toFloat() * scale).getSmallestIntegerContainer().getIntersection (size);
+                    int drawn = 0, shown = 0;
+                    for (int py = pixels.getY(); py < pixels.getBottom(); ++py)
+                        for (int px = pixels.getX(); px < pixels.getRight(); ++px)
+                        {
+                            drawn = juce::jmax (drawn, (int) inTile.getPixelAt (px, py).getAlpha());
+                            shown = juce::jmax (shown, (int) whole.getPixelAt (px, py).getAlpha());
+                        }
+                    skipped += drawn == 0 ? 1 : 0;
+                    EXPECT_FALSE (drawn == 0 && shown > 0) << knob->getName() << " at scale " << scale << ": tile " << tile.toString()
+                                                           << " left empty, alpha " << shown << " painted whole";
+                }
+            EXPECT_GT (skipped, 0) << "the square's corners are outside the disc";
+        }
+    }
+}
+
+// The editor's look-and-feel draws labels without JUCE's fills in transparent colours: the
+// pixels must be JUCE's own, whatever the label's colours and state.
+TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Colour background, outline;
+        bool enabled;
+    };
+    const Case cases[] = { { "plain", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true },
+                           { "disabled", juce::Colours::transparentBlack, juce::Colours::transparentBlack, false },
+                           { "filled", juce::Colour (0x80203040), juce::Colours::transparentBlack, true },
+                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true } };
+    qvl::EditorLookAndFeel ours;
+    juce::LookAndFeel_V4 juces;
+    for (auto* lookAndFeel : { (juce::LookAndFeel*) &ours, (juce::LookAndFeel*) &juces })
+        qvl::applyThemeColour (*lookAndFeel, false, qvl::defaultThemeColour);
+
+    for (const auto& c : cases)
+        for (auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            juce::Label label;
+            label.setText ("L3", juce::dontSendNotification);
+            label.setJustificationType (juce::Justification::centred);
+            label.setBounds (0, 0, 25, 33);
+            label.setColour (juce::Label::backgroundColourId, c.background);
+            label.setColour (juce::Label::outlineColourId, c.outline);
+            label.setEnabled (c.enabled);
+
+            auto paint = [&] (juce::LookAndFeel& lookAndFeel)
+            {
+                label.setLookAndFeel (&lookAndFeel);
+                juce::Image image (juce::Image::ARGB, (int) std::ceil (25.0f * scale), (int) std::ceil (33.0f * scale), true);
+                {
+                    juce::Graphics g (image);
+                    // Over a background, as the titles lie over their traces.
+                    g.fillAll (juce::Colour (0xff304050));
+                    g.addTransform (juce::AffineTransform::scale (scale));
+                    label.paintEntireComponent (g, true);
+                }
+                label.setLookAndFeel (nullptr);
+                return image;
+            };
+            const auto difference = compare (paint (ours), paint (juces), juce::Image (juce::Image::SingleChannel, 1, 1, true));
+            EXPECT_EQ (difference.pixels, 0) << c.what << " at scale " << scale << ", first at " << difference.first.toString();
+        }
 }

@@ -47,6 +47,7 @@ void LfoEditor::Wave::paint (juce::Graphics& g)
     const auto step = w / (float) history.size();
 
     juce::Path path;
+    path.preallocateSpace (3 * ((int) history.size() + 3));
     path.startNewSubPath (w + 1.0f, h + 1.0f);
     auto x = w;
     for (auto sample : history)

@@ -30,19 +30,46 @@ juce::Rectangle<float> ringBounds (int width, int height)
     return juce::Rectangle<int> ((width - m) / 2 + 2, (height - m) / 2 + 2, juce::jmax (m - 4, 0), juce::jmax (m - 4, 0)).toFloat();
 }
 
+namespace
+{
+juce::Path arcPath (juce::Rectangle<float> b, float start, float end)
+{
+    juce::Path arc;
+    arc.addCentredArc (b.getCentreX(), b.getCentreY(), b.getWidth() / 2.0f, b.getHeight() / 2.0f, 0.0f, modulationAngle (start),
+                       modulationAngle (end), true);
+    return arc;
+}
+
+const juce::PathStrokeType arcStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+} // namespace
+
+const juce::Path& ArcStroke::get (juce::Rectangle<float> bounds, float start, float end, float physicalScale)
+{
+    if (strokeScale != physicalScale || strokeBounds != bounds || strokeStart != start || strokeEnd != end)
+    {
+        // As Graphics::strokePath strokes it, at the accuracy the scale asks for.
+        stroke.clear();
+        arcStrokeType.createStrokedPath (stroke, arcPath (bounds, start, end), {}, physicalScale);
+        strokeBounds = bounds;
+        strokeStart = start;
+        strokeEnd = end;
+        strokeScale = physicalScale;
+    }
+    return stroke;
+}
+
 void drawModulationArc (ModulationDrawContext& context, float from, float to)
 {
     const auto start = juce::jmax (from, -1.0f);
     const auto end = juce::jmax (start, juce::jmin (to, 1.0f));
-    const auto& b = context.bounds;
-
-    juce::Path arc;
-    arc.addCentredArc (b.getCentreX(), b.getCentreY(), b.getWidth() / 2.0f, b.getHeight() / 2.0f, 0.0f, modulationAngle (start),
-                       modulationAngle (end), true);
 
     if (context.colourSource != nullptr)
         context.graphics.setColour (findComponentColour (*context.colourSource, ThemeColourId::Normal));
-    context.graphics.strokePath (arc, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    if (context.arcStroke != nullptr)
+        context.graphics.fillPath (
+            context.arcStroke->get (context.bounds, start, end, context.graphics.getInternalContext().getPhysicalPixelScaleFactor()));
+    else
+        context.graphics.strokePath (arcPath (context.bounds, start, end), arcStrokeType);
 }
 
 void drawModulationDot (ModulationDrawContext& context, float value)
@@ -85,11 +112,17 @@ juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float val
     const auto a = modulationAngle (bipolarRange.snapToLegalValue (value));
     const auto r = bounds.getWidth() / 2.0f;
     const juce::Point<float> centre (bounds.getCentreX() + r * std::sin (a), bounds.getCentreY() - r * std::cos (a));
-    return juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre).expanded (1.0f).getSmallestIntegerContainer();
+    // Antialiasing touches only pixels the dot overlaps: nothing beyond its bounds. A larger area
+    // would reach into the knob's disc and repaint the knob with the dot.
+    return juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre).getSmallestIntegerContainer();
 }
 
 void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
 {
+    // Every change of any mono source reaches every mono ring: most of them draw the same picture.
+    if (anyRequested && picture == requested)
+        return;
+
     const auto bounds = ringBounds (ring.getWidth(), ring.getHeight());
     const auto quarterPixel = 0.25f / juce::jmax (0.01f, juce::Component::getApproximateScaleFactorForComponent (&ring));
     if (anyRequested && ! picture.looksDifferent (requested, bounds.getWidth() / 2.0f, quarterPixel))
@@ -99,13 +132,33 @@ void RingRepaints::update (juce::Component& ring, const RingPicture& picture)
                                && picture.high == requested.high && picture.voiceCount == requested.voiceCount;
     if (onlyDotsMoved)
     {
+        // Dots creep and voices cluster: old and new places that overlap are one rectangle,
+        // which keeps the window's region in few pieces (each costs the window a copy, a clear
+        // and a clip per component painted). At most two per voice.
+        std::array<juce::Rectangle<int>, 32> areas;
+        size_t count = 0;
         for (size_t i = 0; i < picture.voiceCount; ++i)
-        {
-            if (picture.voices[i] == requested.voices[i])
-                continue;
-            ring.repaint (modulationDotArea (bounds, requested.voices[i]));
-            ring.repaint (modulationDotArea (bounds, picture.voices[i]));
-        }
+            if (picture.voices[i] != requested.voices[i])
+                for (auto value : { requested.voices[i], picture.voices[i] })
+                {
+                    auto area = modulationDotArea (bounds, value);
+                    for (size_t j = 0; j < count;)
+                    {
+                        if (areas[j].intersects (area))
+                        {
+                            area = area.getUnion (areas[j]);
+                            areas[j] = areas[--count];
+                            j = 0;
+                        }
+                        else
+                        {
+                            ++j;
+                        }
+                    }
+                    areas[count++] = area;
+                }
+        for (size_t j = 0; j < count; ++j)
+            ring.repaint (areas[j]);
     }
     else
     {
@@ -163,7 +216,9 @@ void MonoModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    // The colour once for arc and dot: looking it up costs more than drawing a dot.
+    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     drawModulationDot (context, picture.voices[0]);
 }
@@ -246,7 +301,9 @@ void PolyModulationVisualizer::paint (juce::Graphics& g)
     if (! picture.drawn)
         return;
 
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), this };
+    // The colour once for the arc and every dot: looking it up costs more than drawing a dot.
+    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
+    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
     drawModulationArc (context, picture.low, picture.high);
     for (size_t i = 0; i < picture.voiceCount; ++i)
         drawModulationDot (context, picture.voices[i]);

@@ -16,12 +16,28 @@ class IVectorSpaceAccess;
 // Values the rings draw: a parameter's normalised p as 2p - 1, an amount's a as its depth 2a - 1.
 extern const juce::NormalisableRange<float> bipolarRange;
 
+// The stroked outline of a ring's arc, kept from paint to paint: stroking the arc is most of a
+// ring's paint, and the dots move far more often than the range. Filling the kept outline draws
+// the very pixels stroking the arc draws.
+class ArcStroke
+{
+public:
+    const juce::Path& get (juce::Rectangle<float> bounds, float start, float end, float physicalScale);
+
+private:
+    juce::Path stroke;
+    juce::Rectangle<float> strokeBounds;
+    float strokeStart = 0.0f, strokeEnd = 0.0f, strokeScale = 0.0f;
+};
+
 struct ModulationDrawContext
 {
     juce::Graphics& graphics;
     juce::Rectangle<float> bounds;
     // Gives the colour (its Normal colour) when set.
     const juce::Component* colourSource = nullptr;
+    // Keeps the arc's outline between paints when set.
+    ArcStroke* arcStroke = nullptr;
 };
 
 // The angle of a bipolar value, the knob pointer's for the same position.
@@ -66,7 +82,7 @@ private:
     bool anyRequested = false;
 };
 
-// Where a dot at the value lands on a ring drawn in the bounds, with its antialiased rim.
+// The pixels a dot at the value covers on a ring drawn in the bounds.
 juce::Rectangle<int> modulationDotArea (juce::Rectangle<float> bounds, float value);
 
 // The ring of a parameter the ten mono sources modulate: the reachable range and the value now.
@@ -85,6 +101,7 @@ private:
     exl::ValueTreeCallbacks parameterValues;
     float baseValue = 0.0f;
     RingRepaints repaints;
+    ArcStroke arcStroke;
 };
 
 // The ring of an effect parameter the six vector-space outputs modulate voice by voice: the
@@ -111,5 +128,6 @@ private:
     std::array<float, 6> depths {};
     size_t voiceCount = 0;
     RingRepaints repaints;
+    ArcStroke arcStroke;
 };
 } // namespace qvl

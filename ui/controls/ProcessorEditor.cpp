@@ -124,7 +124,11 @@ void ProcessorEditor::paint (juce::Graphics& g)
     // The modulation rings of the effect knobs repaint over it while voices move.
     auto key = (juce::uint64) findComponentColour (*this, ThemeColourId::Background).getARGB();
     for (auto& section : sections)
-        key = key * 31 + std::hash<juce::String>() (section->typeDropDown.getBoundsInParent().toString());
+    {
+        const auto r = section->typeDropDown.getBoundsInParent();
+        for (auto v : { r.getX(), r.getY(), r.getWidth(), r.getHeight() })
+            key = key * 31 + (juce::uint64) (juce::uint32) v;
+    }
     backgroundCache.paint (g, *this, getLocalBounds(), (juce::int64) key, [this] (juce::Graphics& picture) { paintBackground (picture); });
 }
 
@@ -141,6 +145,12 @@ void ProcessorEditor::paintBackground (juce::Graphics& g)
                                                  juce::Colours::transparentBlack, 0.0f, (float) r.getBottom() + 100.0f, false));
         g.fillRect (r.getX(), r.getBottom(), r.getWidth(), 100);
     }
+}
+
+void ProcessorEditor::lookAndFeelChanged()
+{
+    // An opaque background spares the main editor painting its own beneath it on every frame.
+    setOpaque (findComponentColour (*this, ThemeColourId::Background).isOpaque());
 }
 
 void ProcessorEditor::resized()

@@ -26,6 +26,7 @@ public:
     void paintBackground (juce::Graphics& g);
     exl::PixelCache backgroundCache;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     // What an empty slot shows: its name, "Effect Slot <n>".
     class NoneEditor : public juce::Component

@@ -5,8 +5,37 @@
 #include "ui/editor/ComponentData.h"
 #include "ui/editor/ThemeColours.h"
 
+#include <cmath>
+
 namespace qvl
 {
+namespace
+{
+// Whether the region being repainted reaches a disc: a ring's dots repaint the corners of the
+// knob's square, where the round knob draws nothing. Asked row by row of the disc, as the region
+// may hold pieces at several corners.
+bool clipReaches (const juce::Graphics& g, juce::Point<float> centre, float radius)
+{
+    // A pixel gets some of the disc's antialiased edge only where it overlaps the disc; the
+    // margin covers the outline's flattening.
+    const auto r = radius + 0.1f;
+    if (! g.clipRegionIntersects (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre).getSmallestIntegerContainer()))
+        return false;
+
+    for (auto y = (int) std::floor (centre.y - r); (float) y < centre.y + r; ++y)
+    {
+        // The row's nearest point to the centre gives the disc's widest extent within the row.
+        const auto dy = juce::jmax (0.0f, juce::jmax ((float) y - centre.y, centre.y - (float) (y + 1)));
+        const auto halfWidth = std::sqrt (juce::jmax (0.0f, r * r - dy * dy));
+        const auto left = (int) std::floor (centre.x - halfWidth);
+        const auto right = (int) std::ceil (centre.x + halfWidth);
+        if (g.clipRegionIntersects ({ left, y, right - left, 1 }))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void paintRingKnob (juce::Graphics& g, juce::Component& knob, float value, float pointerLength)
 {
     const auto s = juce::jmin (knob.getWidth(), knob.getHeight());
@@ -15,6 +44,10 @@ void paintRingKnob (juce::Graphics& g, juce::Component& knob, float value, float
     const auto d = (float) juce::jmax (0, s - 4);
     const auto cx = x + d / 2.0f;
     const auto cy = y + d / 2.0f;
+    // The outline reaches half its width beyond the circle.
+    if (! clipReaches (g, { cx, cy }, d / 2.0f + 0.5f))
+        return;
+
     const auto c = findStateColour (knob);
 
     juce::ColourGradient glow (c.withAlpha ((juce::uint8) 0), cx, cy, c.withAlpha ((juce::uint8) 26), x, cy, true);
@@ -80,6 +113,8 @@ void OtherDspSlider::paintSlider (juce::Graphics& g, float value)
     const auto x0 = (getWidth() - s) / 2;
     const auto y0 = (getHeight() - s) / 2;
     const auto sq = juce::Rectangle<int> (x0, y0, s, s).toFloat();
+    if (! clipReaches (g, sq.getCentre(), sq.getWidth() / 2.0f))
+        return;
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, sq.getY() + 20.0f,
                                                        juce::Colours::black.withAlpha ((juce::uint8) 0x33), sq.getBottom()));

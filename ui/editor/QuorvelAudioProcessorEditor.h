@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/ComponentData.h"
+#include "ui/editor/EditorLookAndFeel.h"
 #include "ui/editor/models/ModulationsModel.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
 #include "ui/editor/models/PolyModulatorsModel.h"
@@ -74,7 +75,7 @@ private:
     QuorvelAudioProcessor& quorvelProcessor;
     OpenEditorCount openEditorCount;
     // Each editor owns the look-and-feel with its theme, so instances never recolour each other.
-    juce::LookAndFeel_V4 lookAndFeel;
+    qvl::EditorLookAndFeel lookAndFeel;
     exl::ParameterValuesModel parameterValuesModel;
     qvl::MonoModulatorsModel monoModulatorsModel;
     qvl::PolyModulatorsModel polyModulatorsModel;

@@ -119,6 +119,7 @@ void QuorvelEditor::applyTheme (const juce::var& themeColour)
 {
     accent = accentFrom (themeColour);
     applyThemeColour (effectAreaLookAndFeel, true, accent);
+    processorEditor.lookAndFeelChanged();
     applyNeutralTheme();
     repaint();
 }

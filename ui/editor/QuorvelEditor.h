@@ -10,6 +10,7 @@
 #include "ui/controls/VectorSpaceVisualizer.h"
 #include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
+#include "ui/editor/EditorLookAndFeel.h"
 #include "ui/editor/MainEditorLayout.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/Tooltips.h"
@@ -86,7 +87,7 @@ public:
 private:
     Tooltips tooltips;
     TooltipComponent tooltipComponent;
-    juce::LookAndFeel_V4 effectAreaLookAndFeel;
+    EditorLookAndFeel effectAreaLookAndFeel;
     juce::Colour accent = defaultThemeColour;
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;

@@ -37,38 +37,46 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
         cachedKey = key;
     }
 
-    // Copied in tiles of the image, and only those the region being repainted touches: one
-    // image fill would be sampled pixel by pixel as a repeating pattern, and one image draw
-    // would cut every gap of the region out of an edge table as large as the picture.
+    // Copied tile by tile, each copy only over the bounds of what the region asks for inside its
+    // tile. JUCE cuts every image draw out of an edge table of the image's size, less each gap
+    // of the region inside it: a copy whose clip is about its own rectangle costs little more
+    // than its pixels, while one over a large area with a ragged region costs many times them.
+    // The copies cover disjoint pixels, as the picture may be translucent.
     constexpr int tile = 64;
     const auto wanted = (g.getClipBounds().getIntersection (area).toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels);
+    if (wanted.isEmpty())
+        return;
+
+    // The smallest rectangle of the component's own pixels around some physical ones: cutting the
+    // clip to it keeps every pixel of theirs.
+    const auto logical = [scale] (juce::Rectangle<int> physical) { return (physical.toFloat() / scale).getSmallestIntegerContainer(); };
+    // What is left of the clip, in physical pixels: at most one pixel more than it on any side.
+    const auto clipped = [&g, scale] (juce::Rectangle<int> within)
+    { return (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (within); };
+
     const juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (1.0f);
+    // Whole pixels land on whole pixels: no resampling of what is copied one to one.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     for (int y = wanted.getY() - (wanted.getY() - pixels.getY()) % tile; y < wanted.getBottom(); y += tile)
     {
-        for (int x = wanted.getX() - (wanted.getX() - pixels.getX()) % tile; x < wanted.getRight();)
+        const auto band = juce::Rectangle<int> (wanted.getX(), y, wanted.getWidth(), tile).getIntersection (wanted);
+        const juce::Graphics::ScopedSaveState bandState (g);
+        if (band.isEmpty() || ! g.reduceClipRegion (logical (band)))
+            continue;
+
+        const auto inBand = clipped (band);
+        for (int x = inBand.getX() - (inBand.getX() - pixels.getX()) % tile; x < inBand.getRight(); x += tile)
         {
-            // A run of touched tiles along the row is one copy.
-            auto run = juce::Rectangle<int> (x, y, 0, tile).getIntersection (pixels.withX (x));
-            while (x < wanted.getRight())
-            {
-                const auto piece = juce::Rectangle<int> (x, y, tile, tile).getIntersection (pixels);
-                x += tile;
-                if (! g.clipRegionIntersects ((piece.toFloat() / scale).getSmallestIntegerContainer()))
-                    break;
-                run = run.getUnion (piece);
-            }
-            if (run.isEmpty())
+            const auto cell = juce::Rectangle<int> (x, y, tile, tile).getIntersection (inBand);
+            const juce::Graphics::ScopedSaveState cellState (g);
+            if (cell.isEmpty() || ! g.reduceClipRegion (logical (cell)))
                 continue;
 
-            // Cut to the run first, where it lies on whole logical pixels: the copy then cuts its
-            // edge table only to the region's few rectangles inside the run.
-            const juce::Graphics::ScopedSaveState runState (g);
-            const auto logical = run.toFloat() / scale;
-            if (logical == logical.toNearestInt().toFloat())
-                g.reduceClipRegion (logical.toNearestInt());
-            g.drawImageTransformed (image.getClippedImage (run - pixels.getPosition()),
-                                    juce::AffineTransform::translation ((float) run.getX(), (float) run.getY()).scaled (1.0f / scale));
+            const auto copy = clipped (cell);
+            if (! copy.isEmpty())
+                g.drawImageTransformed (image.getClippedImage (copy - pixels.getPosition()),
+                                        juce::AffineTransform::translation ((float) copy.getX(), (float) copy.getY()).scaled (1.0f / scale));
         }
     }
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvl
+{
+// The look-and-feel each editor owns. It draws what JUCE's V4 draws; labels skip the outline
+// and background JUCE fills even when their colours are transparent, which on the LFO titles,
+// repainted with the moving trace behind them on every frame, cost as much as the text.
+class EditorLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+};
+} // namespace qvl
