@@ -162,12 +162,16 @@ struct Scene
                         edges.setPixelAt (x, y, juce::Colours::white);
     }
 
-    // The whole window drawn directly, without the background caches: the picture as it was
-    // painted before anything was cached or repainted in part.
+    // The whole window drawn directly, without the background caches and the voices views' kept
+    // pictures: the picture as it was painted before anything was cached or repainted in part.
     juce::Image paintWhole()
     {
         for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
             cache->setEnabled (false);
+        // Turning the kept pictures off and on asks for whole repaints that no frame would.
+        const auto asked = recorder->dirty;
+        for (auto& pair : main->vectorSpaceVisualizers)
+            pair->voicesVisualizer.setKeptPictures (false);
         juce::Image whole (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
         {
             juce::Graphics g (whole);
@@ -175,6 +179,9 @@ struct Scene
         }
         for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
             cache->setEnabled (true);
+        for (auto& pair : main->vectorSpaceVisualizers)
+            pair->voicesVisualizer.setKeptPictures (true);
+        recorder->dirty = asked;
         return whole;
     }
 
