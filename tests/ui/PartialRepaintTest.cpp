@@ -330,3 +330,67 @@ TEST (PartialRepaint, MovesUnderAQuarterPixelAreNoChange)
         EXPECT_LT (scene.recorder->dirty.getBounds().getWidth(), view.getWidth() * scale) << "only around the dot";
     }
 }
+
+// A voices view draws what lies beneath it (the editor's background, the bars, the layout view)
+// from a picture it keeps: the frames stay the same as whole direct repaints when the layout's
+// dots move, the bars light up and the theme changes, at every scale; and a sibling beneath it
+// that does not tell it of changes is drawn directly, never from a kept picture.
+TEST (PartialRepaint, VoicesViewsFollowWhatLiesBeneathThem)
+{
+    ControlsRig rig;
+    auto modulations = rig.modulations();
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        Scene scene (rig, scale);
+        for (auto& pair : scene.main->vectorSpaceVisualizers)
+            EXPECT_TRUE (pair->voicesVisualizer.isOpaque());
+
+        const auto check = [&] (const char* what)
+        {
+            ASSERT_TRUE (scene.settle()) << what;
+            flushMessages();
+            scene.paintChanges();
+            const auto difference = compare (scene.shown, scene.paintWhole(), scene.edges);
+            EXPECT_EQ (difference.offRim, 0) << "scale " << scale << ", " << what << ": first at " << difference.firstOffRim.toString();
+            EXPECT_LE (difference.largest, 2) << "scale " << scale << ", " << what;
+        };
+
+        placeVoices (scene.data, 1);
+        check ("voices placed");
+        placeVoices (scene.data, 1);
+        check ("voices still");
+
+        // The layout positions move: only the layout view asks to repaint.
+        for (auto& column : scene.data.base)
+            for (auto& position : column)
+                position *= 0.5f;
+        check ("layout moved");
+
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 0, true);
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 3, true);
+        check ("bars lit");
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 0, false);
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 3, false);
+        check ("bars dark");
+
+        rig.ui().setProperty (qvl::ui::themeColour, "ff8e6b90", nullptr);
+        check ("theme changed");
+        rig.ui().setProperty (qvl::ui::themeColour, "ff642b36", nullptr);
+
+        // Something laid over the first view's bars that the view knows nothing of.
+        struct Patch : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::orange.withAlpha (0.5f)); }
+        } patch;
+        auto& pair = *scene.main->vectorSpaceVisualizers[0];
+        scene.main->addChildComponent (patch);
+        patch.toBehind (&pair.layoutVisualizer);
+        patch.setBounds (pair.voicesVisualizer.getBounds().reduced (30));
+        patch.setVisible (true);
+        check ("a stranger beneath");
+        scene.main->removeChildComponent (&patch);
+        // JUCE repaints where a removed child was only in a window on the desktop.
+        scene.main->repaint (patch.getBounds());
+        check ("the stranger gone");
+    }
+}

@@ -592,6 +592,16 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
     const auto pixels = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
     if (pixels.isEmpty() || ! isWhole (cornerInWindow.x) || ! isWhole (cornerInWindow.y))
         return false;
+    // A sibling beneath that does not say when its picture changes cannot be kept.
+    if (auto* parent = getParentComponent())
+        for (auto* sibling : parent->getChildren())
+        {
+            if (sibling == this)
+                break;
+            if (sibling->isVisible() && sibling->getBounds().intersects (getBounds())
+                && std::find (keptBeneath.begin(), keptBeneath.end(), sibling) == keptBeneath.end())
+                return false;
+        }
     const auto corner = cornerInWindow.roundToInt();
 
     auto& p = pictures;
@@ -748,6 +758,7 @@ VectorSpaceVisualizerPair::VectorSpaceVisualizerPair (IComponentData& data, int 
     // The voices view draws what lies beneath it from a kept picture: the layout view and the
     // bars tell it when theirs change.
     voicesVisualizer.setKeptPictures (true);
+    voicesVisualizer.setKeptBeneath ({ &layoutVisualizer, &xEmphasisArea, &yEmphasisArea });
     layoutVisualizer.onRepaintAsked = [this] { voicesVisualizer.beneathChanged(); };
     modulationsState.onChange = [this]
     {

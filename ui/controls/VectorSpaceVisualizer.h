@@ -63,6 +63,9 @@ public:
     // before pictures were kept, which tests compare against.
     void setKeptPictures (bool shouldKeepPictures);
     bool keepsPictures() const noexcept { return keptPictures; }
+    // The siblings beneath the view whose pictures it keeps: each tells it when theirs changes
+    // (beneathChanged). While any other sibling lies beneath it, it draws what lies beneath directly.
+    void setKeptBeneath (std::vector<const juce::Component*> siblings) { keptBeneath = std::move (siblings); }
     // What lies beneath the view changed in a way its position, size and colours do not show.
     void beneathChanged() noexcept { ++beneathVersion; }
     // Called when the view asks to repaint: the picture of a view above it changes with it.
@@ -110,6 +113,7 @@ private:
 
     // The kept pictures, at the physical resolution of the last paint.
     bool keptPictures = false;
+    std::vector<const juce::Component*> keptBeneath;
     juce::uint32 beneathVersion = 0;
     struct Pictures
     {
