@@ -169,7 +169,8 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces)
     };
     std::vector<qvl::VectorSpaceVisualizer*> views;
     for (auto& pair : main->vectorSpaceVisualizers)
-        views.insert (views.end(), { &pair->layoutVisualizer, &pair->voicesVisualizer });
+        for (auto* view : { &pair->layoutVisualizer, &pair->voicesVisualizer })
+            views.push_back (view);
     for (int i = 0; i < 4; ++i)
     {
         for (auto* view : views)
