@@ -109,7 +109,7 @@ struct DirtyRecorder : juce::CachedComponentImage
     frame();
 }
 
-void paintFrames (benchmark::State& state, int voices, int movingSpaces)
+void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -128,7 +128,7 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     FrameData data (realData);
-    const auto place = [&data, movingSpaces] (int frame)
+    const auto place = [&data, movingSpaces, inARow] (int frame)
     {
         for (int v = 0; v < 3; ++v)
             for (int i = 0; i < 16; ++i)
@@ -139,6 +139,12 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces)
                 const auto radius = 0.5f + 0.2f * std::sin (0.03f * t + (float) i);
                 data.moved[(size_t) (2 * v)][(size_t) i] = radius * std::cos (angle);
                 data.moved[(size_t) (2 * v + 1)][(size_t) i] = radius * std::sin (angle);
+                // The starter's way: voices side by side, nearly level, rising and falling together.
+                if (inARow)
+                {
+                    data.moved[(size_t) (2 * v)][(size_t) i] = -0.8f + 0.2f * (float) i;
+                    data.moved[(size_t) (2 * v + 1)][(size_t) i] = 0.6f * std::sin (0.03f * t) + 0.002f * (float) (i * i);
+                }
                 data.base[(size_t) (2 * v)][(size_t) i] = 0.8f * std::cos (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
                 data.base[(size_t) (2 * v + 1)][(size_t) i] = 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
             }
@@ -200,4 +206,5 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces)
 
 BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond);
