@@ -22,9 +22,9 @@ namespace qvl
 // With kept pictures on (the voices view of a pair), the view is opaque: it keeps what lies
 // beneath it (the editor's background, the bars, the layout view), the frame it shows and, while
 // the voices stand still, the frame without its two flickering glows, as images at the window's
-// resolution. A tick then draws only the changed rectangles into the frame, each on its own and
-// from the picture beneath, and the window copies the frame: nothing beneath is painted, and no
-// shape is cut to a region of many rectangles.
+// resolution. A paint draws what changed since the last one into the frame, in a few rectangles
+// each drawn on its own from the picture beneath, and copies the frame into the window: nothing
+// beneath is painted, and no shape is cut to a region of many rectangles.
 class VectorSpaceVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -62,7 +62,6 @@ public:
     // Off, the view draws directly over what lies beneath it, every time: the way it was drawn
     // before pictures were kept, which tests compare against.
     void setKeptPictures (bool shouldKeepPictures);
-    bool keepsPictures() const noexcept { return keptPictures; }
     // The siblings beneath the view whose pictures it keeps: each tells it when theirs changes
     // (beneathChanged). While any other sibling lies beneath it, it draws what lies beneath directly.
     void setKeptBeneath (std::vector<const juce::Component*> siblings) { keptBeneath = std::move (siblings); }
@@ -83,7 +82,7 @@ private:
     void paintVoices (juce::Graphics& g);
 
     // The voices' picture in layers, back to front: the dots, the fill, the outline, the five glows.
-    enum Layer { dotsLayer, fillLayer, outlineLayer, firstGlowLayer, lastGlowLayer = firstGlowLayer + 4, numLayers };
+    enum Layer { dotsLayer, fillLayer, outlineLayer, firstGlowLayer, lastGlowLayer = firstGlowLayer + 4 };
     // The first layer that flickers: the frame of still voices is kept up to it.
     static constexpr int flickeringLayer = lastGlowLayer - 1;
     void prepareShapes (float scale);
@@ -93,6 +92,7 @@ private:
     juce::int64 beneathKey (float scale) const;
     bool paintKeptPictures (juce::Graphics& g);
     void markPending (const juce::RectangleList<int>& area);
+
     IVectorSpaceAccess& vectorSpaceAccess;
     const bool layoutView;
     const int xSource;
