@@ -721,6 +721,9 @@ juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::Rectang
 
     // In square pixels of the view: at the sizes the editor gives it, this joins most rows.
     constexpr int joinAllowance = 8192;
+    // A nearly level edge puts dozens of points on each line of an edge table, and the renderer
+    // then grows and copies the whole table: taller rectangles make that copy large.
+    constexpr int maxJoinedHeight = 64;
     juce::RectangleList<int> area;
     juce::Rectangle<int> open;
     int openArea = 0;
@@ -731,7 +734,7 @@ juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::Rectang
         if (! open.isEmpty() && ! span.isEmpty())
         {
             const auto joined = open.getUnion (band);
-            if (joined.getWidth() * joined.getHeight() - openArea - band.getWidth() * band.getHeight() <= joinAllowance)
+            if (joined.getHeight() <= maxJoinedHeight && joined.getWidth() * joined.getHeight() - openArea - band.getWidth() * band.getHeight() <= joinAllowance)
             {
                 open = joined;
                 openArea += band.getWidth() * band.getHeight();
