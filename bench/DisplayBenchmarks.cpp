@@ -6,12 +6,16 @@
 #include "processor/QuorvelAudioProcessor.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
 #include "ui/editor/QuorvelEditor.h"
+#include "ui/controls/VectorSpaceVisualizer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 namespace
@@ -56,3 +60,151 @@ void paintDisplay (benchmark::State& state, bool layoutView)
 
 BENCHMARK_CAPTURE (paintDisplay, layout_view, true)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (paintDisplay, voices_view, false)->Unit (benchmark::kMicrosecond);
+
+// Frames of the main editor as a window paints them: voices move (or stand still), every view
+// looks once, and the regions they asked for are painted into a picture kept from frame to frame.
+// Deterministic, so that builds compare by their figures (microseconds per frame) where the
+// editor cases only compare in interleaved runs.
+namespace
+{
+struct FrameData : qvl::IComponentData, qvl::IVectorSpaceAccess
+{
+    explicit FrameData (qvl::IComponentData& realData) : real (realData) {}
+
+    juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
+    juce::ValueTree getMonoModulatorsModel() override { return real.getMonoModulatorsModel(); }
+    juce::ValueTree getPresetTree() override { return real.getPresetTree(); }
+    juce::ValueTree getUiModel() override { return real.getUiModel(); }
+    juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
+    std::vector<juce::Identifier> getParameterIds() override { return real.getParameterIds(); }
+    exl::Parameter* getParameter (const juce::Identifier& id) override { return real.getParameter (id); }
+    IVectorSpaceAccess& getVectorSpaceAccess() override { return *this; }
+    Positions getBaseVoicePositions (int k) override { return { base[(size_t) k].data(), 16 }; }
+    Positions getVoicePositions (int k) override { return { moved[(size_t) k].data(), 16 }; }
+
+    qvl::IComponentData& real;
+    std::array<std::array<float, 16>, 6> base {}, moved {};
+};
+
+struct DirtyRecorder : juce::CachedComponentImage
+{
+    explicit DirtyRecorder (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        dirty.add (area.getIntersection (owner.getLocalBounds()));
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> dirty;
+};
+
+// One frame, out of line so that an instruction count can be limited to it
+// (valgrind --toggle-collect='*frameOfViews*').
+[[gnu::noinline]] void frameOfViews (const std::function<void()>& frame)
+{
+    frame();
+}
+
+void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        state.SkipWithError ("no X display");
+        return;
+    }
+
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    juce::ScopedJuceInitialiser_GUI gui;
+    QuorvelAudioProcessor processor;
+    processor.getParameter (qvl::identifiers::voiceCount)->setValueNotifyingHost (qvl::voiceCountRange.convertTo0to1 ((float) voices));
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& realData = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor);
+    realData.getUiModel().setProperty ("lfoEditorExpanded", true, nullptr);
+    realData.getUiModel().setProperty ("transformEditorExpanded", true, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+
+    FrameData data (realData);
+    const auto place = [&data, movingSpaces, inARow] (int frame)
+    {
+        for (int v = 0; v < 3; ++v)
+            for (int i = 0; i < 16; ++i)
+            {
+                // About 3 px a frame at the editor's size, as an LFO a few seconds long moves them.
+                const auto t = v < movingSpaces ? (float) frame : 0.0f;
+                const auto angle = juce::MathConstants<float>::twoPi * (float) i / 16.0f * (float) (v + 1) + 0.02f * t;
+                const auto radius = 0.5f + 0.2f * std::sin (0.03f * t + (float) i);
+                data.moved[(size_t) (2 * v)][(size_t) i] = radius * std::cos (angle);
+                data.moved[(size_t) (2 * v + 1)][(size_t) i] = radius * std::sin (angle);
+                // The starter's way: voices side by side, nearly level, rising and falling together.
+                if (inARow)
+                {
+                    data.moved[(size_t) (2 * v)][(size_t) i] = -0.8f + 0.2f * (float) i;
+                    data.moved[(size_t) (2 * v + 1)][(size_t) i] = 0.6f * std::sin (0.03f * t) + 0.002f * (float) (i * i);
+                }
+                data.base[(size_t) (2 * v)][(size_t) i] = 0.8f * std::cos (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
+                data.base[(size_t) (2 * v + 1)][(size_t) i] = 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
+            }
+    };
+    place (0);
+
+    juce::Component root;
+    root.setLookAndFeel (&editor->getLookAndFeel());
+    auto* recorder = new DirtyRecorder (root);
+    root.setCachedComponentImage (recorder);
+    auto main = std::make_unique<qvl::QuorvelEditor> (data);
+    root.addAndMakeVisible (*main);
+    main->setBounds (realData.getMainEditor()->getLocalBounds());
+    root.setSize (main->getWidth(), main->getHeight());
+    root.setVisible (true);
+    juce::Image shown (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
+    const auto paint = [&]
+    {
+        auto region = recorder->dirty;
+        recorder->dirty.clear();
+        if (region.isEmpty())
+            return;
+        for (auto r : region)
+            shown.clear (r);
+        juce::LowLevelGraphicsSoftwareRenderer context (shown, {}, region);
+        juce::Graphics g (context);
+        root.paintEntireComponent (g, true);
+    };
+    std::vector<qvl::VectorSpaceVisualizer*> views;
+    for (auto& pair : main->vectorSpaceVisualizers)
+        for (auto* view : { &pair->layoutVisualizer, &pair->voicesVisualizer })
+            views.push_back (view);
+    for (int i = 0; i < 4; ++i)
+    {
+        for (auto* view : views)
+            view->look();
+        recorder->dirty.add (root.getLocalBounds());
+        paint();
+    }
+
+    int frame = 0;
+    double pixels = 0.0;
+    const std::function<void()> step = [&]
+    {
+        place (++frame);
+        for (auto* view : views)
+            view->look();
+        for (auto r : recorder->dirty)
+            pixels += (double) r.getWidth() * r.getHeight();
+        paint();
+    };
+    for (auto _ : state)
+        frameOfViews (step);
+    state.counters["px_per_frame"] = pixels / (double) juce::jmax (1, frame);
+    main.reset();
+    root.setLookAndFeel (nullptr);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond);

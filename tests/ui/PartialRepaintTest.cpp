@@ -165,12 +165,16 @@ struct Scene
                         edges.setPixelAt (x, y, juce::Colours::white);
     }
 
-    // The whole window drawn directly, without the background caches: the picture as it was
-    // painted before anything was cached or repainted in part.
+    // The whole window drawn directly, without the background caches and the voices views' kept
+    // pictures: the picture as it was painted before anything was cached or repainted in part.
     juce::Image paintWhole()
     {
         for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
             cache->setEnabled (false);
+        // Turning the kept pictures off and on asks for whole repaints that no frame would.
+        const auto asked = recorder->dirty;
+        for (auto& pair : main->vectorSpaceVisualizers)
+            pair->voicesVisualizer.setKeptPictures (false);
         juce::Image whole (juce::Image::ARGB, root.getWidth(), root.getHeight(), true);
         {
             juce::Graphics g (whole);
@@ -178,6 +182,9 @@ struct Scene
         }
         for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
             cache->setEnabled (true);
+        for (auto& pair : main->vectorSpaceVisualizers)
+            pair->voicesVisualizer.setKeptPictures (true);
+        recorder->dirty = asked;
         return whole;
     }
 
@@ -466,4 +473,68 @@ TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
             const auto difference = compare (paint (ours), paint (juces), juce::Image (juce::Image::SingleChannel, 1, 1, true));
             EXPECT_EQ (difference.pixels, 0) << c.what << " at scale " << scale << ", first at " << difference.first.toString();
         }
+}
+
+// A voices view draws what lies beneath it (the editor's background, the bars, the layout view)
+// from a picture it keeps: the frames stay the same as whole direct repaints when the layout's
+// dots move, the bars light up and the theme changes, at every scale; and a sibling beneath it
+// that does not tell it of changes is drawn directly, never from a kept picture.
+TEST (PartialRepaint, VoicesViewsFollowWhatLiesBeneathThem)
+{
+    ControlsRig rig;
+    auto modulations = rig.modulations();
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        Scene scene (rig, scale);
+        for (auto& pair : scene.main->vectorSpaceVisualizers)
+            EXPECT_TRUE (pair->voicesVisualizer.isOpaque());
+
+        const auto check = [&] (const char* what)
+        {
+            ASSERT_TRUE (scene.settle()) << what;
+            flushMessages();
+            scene.paintChanges();
+            const auto difference = compare (scene.shown, scene.paintWhole(), scene.edges);
+            EXPECT_EQ (difference.offRim, 0) << "scale " << scale << ", " << what << ": first at " << difference.firstOffRim.toString();
+            EXPECT_LE (difference.largest, 2) << "scale " << scale << ", " << what;
+        };
+
+        placeVoices (scene.data, 1);
+        check ("voices placed");
+        placeVoices (scene.data, 1);
+        check ("voices still");
+
+        // The layout positions move: only the layout view asks to repaint.
+        for (auto& column : scene.data.base)
+            for (auto& position : column)
+                position *= 0.5f;
+        check ("layout moved");
+
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 0, true);
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 3, true);
+        check ("bars lit");
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 0, false);
+        qvl::ModulationsModel::setPolyModulatorShown (modulations, 3, false);
+        check ("bars dark");
+
+        rig.ui().setProperty (qvl::ui::themeColour, "ff8e6b90", nullptr);
+        check ("theme changed");
+        rig.ui().setProperty (qvl::ui::themeColour, "ff642b36", nullptr);
+
+        // Something laid over the first view's bars that the view knows nothing of.
+        struct Patch : juce::Component
+        {
+            void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::orange.withAlpha (0.5f)); }
+        } patch;
+        auto& pair = *scene.main->vectorSpaceVisualizers[0];
+        scene.main->addChildComponent (patch);
+        patch.toBehind (&pair.layoutVisualizer);
+        patch.setBounds (pair.voicesVisualizer.getBounds().reduced (30));
+        patch.setVisible (true);
+        check ("a stranger beneath");
+        scene.main->removeChildComponent (&patch);
+        // JUCE repaints where a removed child was only in a window on the desktop.
+        scene.main->repaint (patch.getBounds());
+        check ("the stranger gone");
+    }
 }

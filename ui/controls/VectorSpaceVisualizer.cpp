@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qvl
 {
@@ -75,6 +76,13 @@ bool VectorSpaceVisualizer::movedVisibly (const std::vector<juce::Point<float>>&
     return false;
 }
 
+void VectorSpaceVisualizer::setKeptPictures (bool shouldKeepPictures)
+{
+    // The pictures stay while they are off, so that turning them on again continues from them.
+    keptPictures = shouldKeepPictures;
+    setOpaque (shouldKeepPictures);
+}
+
 void VectorSpaceVisualizer::timerCallback()
 {
     readVoicePoints (framePoints);
@@ -82,10 +90,16 @@ void VectorSpaceVisualizer::timerCallback()
 
     if (! partialRepaints || wholeRepaintNeeded || framePoints.size() != shownPoints.size())
     {
+        const auto changed = wholeRepaintNeeded || framePoints != shownPoints;
         shownPoints = framePoints;
         wholeRepaintNeeded = false;
         glowJitter = { random.nextFloat(), random.nextFloat() };
+        stillTicks = 0;
+        pictures.frameValid = false;
+        pendingArea.clear();
         repaint();
+        if (changed && onRepaintAsked != nullptr)
+            onRepaintAsked();
         return;
     }
 
@@ -99,6 +113,11 @@ void VectorSpaceVisualizer::timerCallback()
         else
             addSweptArea (shownPoints, framePoints, changedArea);
         shownPoints = framePoints;
+        stillTicks = 0;
+    }
+    else
+    {
+        stillTicks = juce::jmin (stillTicks + 1, 1000);
     }
 
     // The two outer glow strokes flicker from frame to frame even while the voices stand still.
@@ -109,13 +128,34 @@ void VectorSpaceVisualizer::timerCallback()
     }
 
     if (! changedArea.isEmpty())
+    {
         repaintArea (changedArea);
+        if (onRepaintAsked != nullptr)
+            onRepaintAsked();
+    }
 }
 
 void VectorSpaceVisualizer::repaintArea (const juce::RectangleList<int>& area)
 {
-    for (auto r : inCells (area, getLocalBounds()))
+    const auto cells = inCells (area, getLocalBounds());
+    for (auto r : cells)
         repaint (r);
+    markPending (cells);
+}
+
+void VectorSpaceVisualizer::markPending (const juce::RectangleList<int>& area)
+{
+    if (! pictures.frameValid)
+        return;
+    // A frame not painted for long (the pictures off, the window hidden) is drawn again whole.
+    if (pendingArea.getNumRectangles() + area.getNumRectangles() > 512)
+    {
+        pendingArea.clear();
+        pictures.frameValid = false;
+        return;
+    }
+    for (auto r : area)
+        pendingArea.addWithoutMerging (r);
 }
 
 namespace
@@ -249,6 +289,18 @@ void fillDot (juce::Graphics& g, juce::Point<float> centre)
     if (g.reduceClipRegion (dot.expanded (1.0f).getSmallestIntegerContainer()))
         g.fillEllipse (dot);
 }
+
+juce::uint8 glowAlpha (int glow) { return (juce::uint8) juce::roundToInt (255.0 * std::pow (1.0 / (glow + 1), 1.75)); }
+
+// The outer two flicker: the jitter is drawn once per frame, so that every part of the view
+// painted for one frame shows the same strokes.
+float glowThickness (int glow, const std::array<float, 2>& jitter)
+{
+    auto thickness = (float) glow * 2.7f;
+    if (glow >= 4)
+        thickness *= 0.85f + 0.15f * jitter[(size_t) (glow - 4)];
+    return thickness;
+}
 } // namespace
 
 void VectorSpaceVisualizer::paintLayout (juce::Graphics& g)
@@ -272,6 +324,14 @@ void VectorSpaceVisualizer::paintLayout (juce::Graphics& g)
 
 void VectorSpaceVisualizer::paintVoices (juce::Graphics& g)
 {
+    if (keptPictures)
+    {
+        if (paintKeptPictures (g))
+            return;
+        // Not on whole physical pixels: opaque all the same, it draws what lies beneath directly.
+        paintBeneath (g);
+    }
+
     const auto c0 = findComponentColour (*this, ThemeColourId::Normal);
     const auto c1 = findComponentColour (*this, ThemeColourId::Disabled);
     const auto mix = c1.interpolatedWith (c0, 0.5f);
@@ -302,15 +362,391 @@ void VectorSpaceVisualizer::paintVoices (juce::Graphics& g)
 
     for (int i = 1; i <= 5; ++i)
     {
-        const auto alpha = (juce::uint8) juce::roundToInt (255.0 * std::pow (1.0 / (i + 1), 1.75));
-        auto thickness = (float) i * 2.7f;
-        // The outer two flicker: the jitter is drawn once per frame, so every part of the
-        // view painted for one frame shows the same strokes.
-        if (i >= 4)
-            thickness *= 0.85f + 0.15f * glowJitter[(size_t) (i - 4)];
-        g.setColour (c1.withAlpha (alpha));
-        g.strokePath (path, juce::PathStrokeType (thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
+        g.setColour (c1.withAlpha (glowAlpha (i)));
+        g.strokePath (path, juce::PathStrokeType (glowThickness (i, glowJitter), juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
     }
+}
+
+// The shapes the renderer fills for the shown frame: the polygon, then its outline and glows as
+// the outlines of their strokes (a stroke is filled as that outline; made once, filled per rectangle).
+void VectorSpaceVisualizer::prepareShapes (float scale)
+{
+    const auto samePoints = shapesPoints == shownPoints && shapesScale == scale;
+    if (samePoints && shapesJitter == glowJitter)
+        return;
+
+    auto& polygon = shapes[0];
+    if (! samePoints)
+    {
+        polygon.clear();
+        for (size_t i = 0; i < shownPoints.size(); ++i)
+        {
+            if (i == 0)
+                polygon.startNewSubPath (shownPoints[i]);
+            else
+                polygon.lineTo (shownPoints[i]);
+        }
+        polygon.closeSubPath();
+        polygon.setUsingNonZeroWinding (true);
+    }
+
+    for (int i = 0; i <= 5; ++i)
+    {
+        // Only the two outer glows change while the points stay.
+        if (samePoints && i < 4)
+            continue;
+        const auto thickness = i == 0 ? 0.5f : glowThickness (i, glowJitter);
+        juce::PathStrokeType (thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt)
+            .createStrokedPath (shapes[(size_t) i + 1], polygon, {}, scale);
+    }
+
+    shapesPoints = shownPoints;
+    shapesJitter = glowJitter;
+    shapesScale = scale;
+}
+
+bool VectorSpaceVisualizer::nearOutline (juce::Rectangle<float> area) const
+{
+    if (shownPoints.size() < 2)
+        return true;
+    for (size_t i = 0; i < shownPoints.size(); ++i)
+        if (juce::Rectangle<float> (shownPoints[i], shownPoints[(i + 1) % shownPoints.size()]).expanded (glowReach).intersects (area))
+            return true;
+    return false;
+}
+
+// The layers as paintVoices draws them, from the prepared shapes; `within` bounds the clip, in
+// the view's coordinates, to leave out what cannot reach it.
+void VectorSpaceVisualizer::paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within)
+{
+    const auto c0 = findComponentColour (*this, ThemeColourId::Normal);
+    const auto c1 = findComponentColour (*this, ThemeColourId::Disabled);
+    const auto mix = c1.interpolatedWith (c0, 0.5f);
+    const auto height = (float) getHeight();
+    const auto strokesReach = nearOutline (within);
+
+    for (int layer = first; layer <= last; ++layer)
+    {
+        if (layer == dotsLayer)
+        {
+            g.setGradientFill (juce::ColourGradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false));
+            for (auto p : shownPoints)
+                if (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p).expanded (2.0f).intersects (within))
+                    fillDot (g, p);
+        }
+        else if (layer == fillLayer)
+        {
+            g.setGradientFill (juce::ColourGradient (c0.withAlpha ((juce::uint8) 0x0D), 0.0f, 0.0f, mix.withAlpha ((juce::uint8) 0x0D), 0.0f, height, false));
+            g.fillPath (shapes[0]);
+        }
+        else if (! strokesReach)
+        {
+            return;
+        }
+        else if (layer == outlineLayer)
+        {
+            g.setGradientFill (juce::ColourGradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false));
+            g.fillPath (shapes[1]);
+        }
+        else
+        {
+            const auto glow = layer - outlineLayer;
+            g.setColour (c1.withAlpha (glowAlpha (glow)));
+            g.fillPath (shapes[(size_t) glow + 1]);
+        }
+    }
+}
+
+// What the window would paint beneath the view: its parent's own picture, then the siblings
+// before it that overlap it.
+void VectorSpaceVisualizer::paintBeneath (juce::Graphics& g)
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr)
+        return;
+
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (-getPosition());
+        if (g.reduceClipRegion (getBounds()))
+            parent->paint (g);
+    }
+    for (auto* sibling : parent->getChildren())
+    {
+        if (sibling == this)
+            break;
+        if (! sibling->isVisible() || sibling->isTransformed() || ! sibling->getBounds().intersects (getBounds()))
+            continue;
+        const juce::Graphics::ScopedSaveState state (g);
+        if (g.reduceClipRegion (sibling->getBounds() - getPosition()))
+        {
+            g.setOrigin (sibling->getPosition() - getPosition());
+            sibling->paintEntireComponent (g, false);
+        }
+    }
+}
+
+// Everything the kept pictures depend on that the view can see: the scale, its size and place,
+// the parent's layout (its background follows it), the theme's colours and what was announced.
+juce::int64 VectorSpaceVisualizer::beneathKey (float scale) const
+{
+    juce::uint64 key = 1469598103934665603ull;
+    const auto add = [&key] (juce::uint64 v) { key = (key ^ v) * 1099511628211ull; };
+    add ((juce::uint64) juce::roundToInt (scale * 4096.0f));
+    add (beneathVersion);
+    for (auto id : { ThemeColourId::Background, ThemeColourId::Normal, ThemeColourId::Disabled })
+        add (findComponentColour (*this, id).getARGB());
+    if (const auto* parent = getParentComponent())
+    {
+        add ((juce::uint64) parent->getWidth() << 32 | (juce::uint32) parent->getHeight());
+        for (const auto* child : parent->getChildren())
+        {
+            const auto b = child->getBounds();
+            add ((juce::uint64) (juce::uint32) b.getX() << 32 | (juce::uint32) b.getY());
+            add ((juce::uint64) (juce::uint32) b.getWidth() << 33 | (juce::uint64) (juce::uint32) b.getHeight() << 1 | (child->isVisible() ? 1u : 0u));
+        }
+    }
+    return (juce::int64) key;
+}
+
+namespace
+{
+void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+    juce::Image::BitmapData target (to, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < area.getHeight(); ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
+}
+
+bool isWhole (float v) { return std::abs (v - std::round (v)) < 0.001f; }
+
+// An image seen as though it lay at a corner of a larger one, the window: drawing through it at
+// the window's physical coordinates writes into the image. The renderer places anti-aliased
+// edges by the coordinates it draws at, so a picture drawn this way holds the very pixels that
+// drawing it in the window gives.
+class OffsetPixelData : public juce::ImagePixelData
+{
+public:
+    OffsetPixelData (juce::Image targetImage, juce::Point<int> cornerInWindow)
+        : juce::ImagePixelData (targetImage.getFormat(), cornerInWindow.x + targetImage.getWidth(), cornerInWindow.y + targetImage.getHeight()),
+          target (std::move (targetImage)),
+          corner (cornerInWindow)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        auto context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+        context->clipToRectangle (target.getBounds() + corner);
+        return context;
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        target.getPixelData()->initialiseBitmapData (bitmap, 0, 0, mode);
+        // The renderer touches only pixels inside the target (the clip keeps it there), but asks
+        // for lines counted from the window's origin: the offset is reckoned as a number.
+        const auto offset = (std::ptrdiff_t) (x - corner.x) * bitmap.pixelStride + (std::ptrdiff_t) (y - corner.y) * bitmap.lineStride;
+        bitmap.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (bitmap.data) + (std::uintptr_t) offset);
+        bitmap.size = (size_t) juce::jmax ((std::ptrdiff_t) 0, (std::ptrdiff_t) bitmap.size - offset);
+    }
+
+    Ptr clone() override { return juce::Image (pixelFormat, width, height, true).getPixelData(); }
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+private:
+    juce::Image target;
+    juce::Point<int> corner;
+};
+
+// Draws into a picture of the view at the window's coordinates.
+struct ViewPictureContext
+{
+    ViewPictureContext (juce::Image& picture, juce::Point<int> cornerInWindow, float scaleToUse)
+        : window (new OffsetPixelData (picture, cornerInWindow)), g (window), corner (cornerInWindow), scale (scaleToUse)
+    {
+    }
+
+    // Cuts to an area of the picture's own pixels; call before drawing in the view.
+    bool reduceClip (juce::Rectangle<int> pixels) { return g.reduceClipRegion (pixels + corner); }
+    void drawInView() { g.addTransform (juce::AffineTransform::scale (scale).translated ((float) corner.x, (float) corner.y)); }
+
+    juce::Image window;
+    juce::Graphics g;
+    const juce::Point<int> corner;
+    const float scale;
+};
+} // namespace
+
+bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
+{
+    // Where the view's corner lies in the window's physical pixels: the pictures are copied there
+    // pixel for pixel, so it must be a whole pixel.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto* window = getTopLevelComponent();
+    auto cornerInWindow = window->getLocalPoint (this, juce::Point<float>()).transformedBy (window->getTransform());
+    if (window->isOnDesktop())
+        if (auto* peer = window->getPeer())
+            cornerInWindow *= (float) peer->getPlatformScaleFactor() * window->getDesktopScaleFactor();
+    const auto pixels = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+    if (pixels.isEmpty() || ! isWhole (cornerInWindow.x) || ! isWhole (cornerInWindow.y))
+        return false;
+    // A sibling beneath that does not say when its picture changes cannot be kept.
+    if (auto* parent = getParentComponent())
+        for (auto* sibling : parent->getChildren())
+        {
+            if (sibling == this)
+                break;
+            if (sibling->isVisible() && sibling->getBounds().intersects (getBounds())
+                && std::find (keptBeneath.begin(), keptBeneath.end(), sibling) == keptBeneath.end())
+                return false;
+        }
+    const auto corner = cornerInWindow.roundToInt();
+
+    auto& p = pictures;
+    const auto key = beneathKey (scale) ^ ((juce::int64) corner.x << 40 | (juce::int64) corner.y << 20);
+    if (p.beneath.isNull() || p.scale != scale || p.beneath.getBounds() != pixels || p.beneathKey != key)
+    {
+        p.beneath = juce::Image (juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true);
+        {
+            ViewPictureContext beneath (p.beneath, corner, scale);
+            beneath.drawInView();
+            paintBeneath (beneath.g);
+        }
+        if (p.frame.getBounds() != pixels)
+            p.frame = juce::Image (juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), false);
+        p.scale = scale;
+        p.beneathKey = key;
+        p.frameValid = false;
+        p.stillValid = false;
+    }
+
+    prepareShapes (scale);
+
+    // Voices that stood still for a few looks: their frame without the flickering glows is kept.
+    if (stillTicks >= 2 && shownPoints.size() >= 2 && ! (p.stillValid && p.stillPoints == shownPoints))
+    {
+        if (p.still.getBounds() != pixels)
+            p.still = juce::Image (juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), false);
+        copyPixels (p.beneath, p.still, pixels);
+        ViewPictureContext still (p.still, corner, scale);
+        still.drawInView();
+        paintLayers (still.g, dotsLayer, flickeringLayer - 1, getLocalBounds().toFloat());
+        p.stillValid = true;
+        p.stillPoints = shownPoints;
+    }
+    const auto fromStill = p.stillValid && p.stillPoints == shownPoints;
+    const auto& base = fromStill ? p.still : p.beneath;
+    const auto firstLayer = fromStill ? flickeringLayer : dotsLayer;
+
+    // The frame is drawn again in a few rectangles, each on its own, so that no shape is cut to
+    // many rectangles; they hold the changed area and some of the polygon's inside between.
+    const auto whole = ! p.frameValid;
+    juce::RectangleList<int> changed;
+    if (whole)
+        changed.add (getLocalBounds());
+    else
+        for (auto r : pendingArea)
+            changed.add (r);
+    pendingArea.clear();
+    p.frameValid = true;
+
+    if (! changed.isEmpty())
+    {
+        ViewPictureContext frame (p.frame, corner, scale);
+        for (auto area : whole ? changed : drawingArea (changed, getLocalBounds()))
+        {
+            const auto r = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels);
+            copyPixels (base, p.frame, r);
+            const juce::Graphics::ScopedSaveState state (frame.g);
+            if (frame.reduceClip (r))
+            {
+                frame.drawInView();
+                paintLayers (frame.g, firstLayer, lastGlowLayer, r.toFloat() / scale);
+            }
+        }
+    }
+
+    // The window copies the frame where it changed, one rectangle at a time (one image draw would
+    // cut every gap of the region out of an edge table as large as the view), then, in tiles, any
+    // other part of the view it repaints.
+    const juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
+    const auto copy = [&] (juce::Rectangle<int> piece)
+    {
+        g.drawImageTransformed (p.frame.getClippedImage (piece),
+                                juce::AffineTransform::translation ((float) piece.getX(), (float) piece.getY()).scaled (1.0f / scale));
+    };
+    for (auto r : changed)
+    {
+        const juce::Graphics::ScopedSaveState part (g);
+        if (g.reduceClipRegion (r))
+            copy ((r.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels));
+    }
+    for (auto r : changed)
+        g.excludeClipRegion (r);
+    if (g.isClipEmpty())
+        return true;
+
+    constexpr int tile = 64;
+    const auto wanted = (g.getClipBounds().toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels);
+    for (int y = wanted.getY() - wanted.getY() % tile; y < wanted.getBottom(); y += tile)
+        for (int x = wanted.getX() - wanted.getX() % tile; x < wanted.getRight(); x += tile)
+        {
+            const auto piece = juce::Rectangle<int> (x, y, tile, tile).getIntersection (pixels);
+            if (g.clipRegionIntersects ((piece.toFloat() / scale).getSmallestIntegerContainer()))
+                copy (piece);
+        }
+    return true;
+}
+
+// Rows of cells, each spanning the changed cells of the row, and consecutive rows joined while
+// that draws little more: each rectangle costs the renderer every shape's outline again, each
+// pixel more only the polygon's faint inside. A row's right end is the right end of a changed
+// rectangle, where a partial region's anti-aliasing may differ from a whole one's anyway.
+juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds)
+{
+    constexpr int maxCells = 64;
+    const auto cell = juce::jmax (8, (juce::jmax (bounds.getWidth(), bounds.getHeight()) + maxCells - 1) / maxCells);
+    const auto rows = juce::jmin (maxCells, (bounds.getHeight() + cell - 1) / cell);
+
+    std::array<juce::Range<int>, maxCells> spans {};
+    for (auto r : changed)
+    {
+        r = r.getIntersection (bounds) - bounds.getPosition();
+        for (int row = r.getY() / cell; ! r.isEmpty() && row <= juce::jmin (rows - 1, (r.getBottom() - 1) / cell); ++row)
+            spans[(size_t) row] = spans[(size_t) row].isEmpty() ? r.getHorizontalRange() : spans[(size_t) row].getUnionWith (r.getHorizontalRange());
+    }
+
+    // In square pixels of the view: at the sizes the editor gives it, this joins most rows.
+    constexpr int joinAllowance = 8192;
+    // A nearly level edge puts dozens of points on each line of an edge table, and the renderer
+    // then grows and copies the whole table: taller rectangles make that copy large.
+    constexpr int maxJoinedHeight = 64;
+    juce::RectangleList<int> area;
+    juce::Rectangle<int> open;
+    int openArea = 0;
+    for (int row = 0; row <= rows; ++row)
+    {
+        const auto span = row < rows ? spans[(size_t) row] : juce::Range<int>();
+        const juce::Rectangle<int> band (span.getStart(), row * cell, span.getLength(), cell);
+        if (! open.isEmpty() && ! span.isEmpty())
+        {
+            const auto joined = open.getUnion (band);
+            if (joined.getHeight() <= maxJoinedHeight && joined.getWidth() * joined.getHeight() - openArea - band.getWidth() * band.getHeight() <= joinAllowance)
+            {
+                open = joined;
+                openArea += band.getWidth() * band.getHeight();
+                continue;
+            }
+        }
+        if (! open.isEmpty())
+            area.addWithoutMerging ((open + bounds.getPosition()).getIntersection (bounds));
+        open = band;
+        openArea = band.getWidth() * band.getHeight();
+    }
+    return area;
 }
 
 VectorSpaceVisualizerPair::VectorSpaceVisualizerPair (IComponentData& data, int vectorSpace)
@@ -322,8 +758,14 @@ VectorSpaceVisualizerPair::VectorSpaceVisualizerPair (IComponentData& data, int 
       xSource (xSourceOf (vectorSpace)),
       ySource (ySourceOf (vectorSpace))
 {
+    // The voices view draws what lies beneath it from a kept picture: the layout view and the
+    // bars tell it when theirs change.
+    voicesVisualizer.setKeptPictures (true);
+    voicesVisualizer.setKeptBeneath ({ &layoutVisualizer, &xEmphasisArea, &yEmphasisArea });
+    layoutVisualizer.onRepaintAsked = [this] { voicesVisualizer.beneathChanged(); };
     modulationsState.onChange = [this]
     {
+        voicesVisualizer.beneathChanged();
         xEmphasisArea.emphasised = modulationsState.polyShown[(size_t) xSource];
         xEmphasisArea.repaint();
         yEmphasisArea.emphasised = modulationsState.polyShown[(size_t) ySource];

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace qvl
@@ -17,6 +18,13 @@ namespace qvl
 // the picture changed: where the voices' dots, the polygon and its glow were and are now, and,
 // between frames of still voices, the strips along the polygon where its outer glow flickers.
 // A voice that moved less than a quarter of a physical pixel is not a change.
+//
+// With kept pictures on (the voices view of a pair), the view is opaque: it keeps what lies
+// beneath it (the editor's background, the bars, the layout view), the frame it shows and, while
+// the voices stand still, the frame without its two flickering glows, as images at the window's
+// resolution. A paint draws what changed since the last one into the frame, in a few rectangles
+// each drawn on its own from the picture beneath, and copies the frame into the window: nothing
+// beneath is painted, and no shape is cut to a region of many rectangles.
 class VectorSpaceVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -45,10 +53,22 @@ public:
     // The area in whole cells of a grid over the bounds, as few rectangles as rows of cells
     // allow: fewer, larger regions for the window to paint and copy.
     static juce::RectangleList<int> inCells (const juce::RectangleList<int>& area, juce::Rectangle<int> bounds);
+    // Where a frame drawing the changed area (in cells) draws: few rectangles that hold it.
+    static juce::RectangleList<int> drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds);
 
     // Off, every look repaints the whole view and takes the positions as they are: the way the
     // view was drawn before partial repaints, which tests compare against.
     void setPartialRepaints (bool shouldRepaintPartially) noexcept { partialRepaints = shouldRepaintPartially; }
+    // Off, the view draws directly over what lies beneath it, every time: the way it was drawn
+    // before pictures were kept, which tests compare against.
+    void setKeptPictures (bool shouldKeepPictures);
+    // The siblings beneath the view whose pictures it keeps: each tells it when theirs changes
+    // (beneathChanged). While any other sibling lies beneath it, it draws what lies beneath directly.
+    void setKeptBeneath (std::vector<const juce::Component*> siblings) { keptBeneath = std::move (siblings); }
+    // What lies beneath the view changed in a way its position, size and colours do not show.
+    void beneathChanged() noexcept { ++beneathVersion; }
+    // Called when the view asks to repaint: the picture of a view above it changes with it.
+    std::function<void()> onRepaintAsked;
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
     // One look, as the timer takes it.
     void look() { timerCallback(); }
@@ -60,6 +80,18 @@ private:
     void repaintArea (const juce::RectangleList<int>& area);
     void paintLayout (juce::Graphics& g);
     void paintVoices (juce::Graphics& g);
+
+    // The voices' picture in layers, back to front: the dots, the fill, the outline, the five glows.
+    enum Layer { dotsLayer, fillLayer, outlineLayer, firstGlowLayer, lastGlowLayer = firstGlowLayer + 4 };
+    // The first layer that flickers: the frame of still voices is kept up to it.
+    static constexpr int flickeringLayer = lastGlowLayer - 1;
+    void prepareShapes (float scale);
+    void paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within);
+    bool nearOutline (juce::Rectangle<float> area) const;
+    void paintBeneath (juce::Graphics& g);
+    juce::int64 beneathKey (float scale) const;
+    bool paintKeptPictures (juce::Graphics& g);
+    void markPending (const juce::RectangleList<int>& area);
 
     IVectorSpaceAccess& vectorSpaceAccess;
     const bool layoutView;
@@ -78,6 +110,28 @@ private:
     std::array<float, 2> glowJitter { 0.0f, 0.0f };
     bool wholeRepaintNeeded = true;
     bool partialRepaints = true;
+
+    // The kept pictures, at the physical resolution of the last paint.
+    bool keptPictures = false;
+    std::vector<const juce::Component*> keptBeneath;
+    juce::uint32 beneathVersion = 0;
+    struct Pictures
+    {
+        juce::Image beneath, still, frame;
+        float scale = 0.0f;
+        juce::int64 beneathKey = 0;
+        bool frameValid = false;
+        bool stillValid = false;
+        std::vector<juce::Point<float>> stillPoints;
+    } pictures;
+    // Where the frame changed since the last paint (whole frames invalidate it instead).
+    juce::RectangleList<int> pendingArea;
+    int stillTicks = 0;
+    // The shapes of the shown frame, as the renderer fills them.
+    std::array<juce::Path, 2 + lastGlowLayer - firstGlowLayer + 1> shapes;
+    std::vector<juce::Point<float>> shapesPoints;
+    std::array<float, 2> shapesJitter { -1.0f, -1.0f };
+    float shapesScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
 };
