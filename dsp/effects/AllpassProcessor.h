@@ -69,15 +69,24 @@ struct VectorSpaceProcessor;
 // Order index as a float (0..3) -> number of stages (1..4), rounded to the nearest index.
 int allpassStageCountForValue (float value) noexcept;
 
-// The allpass effect: one AllpassFilter per voice.
+// The allpass effect: one AllpassFilter per voice. While blocks run, the voices' stages are
+// held in lanes across blocks (moved in and out only when the voice count, the order, the rate
+// or an outside look at a filter needs it), and new designs go straight into the lanes.
 class AllpassProcessor : public IEffectProcessor
 {
 public:
     void prepare (double sampleRate) override;
     void process (VoiceBuffers& voices) override;
 
-    exl::dsp::AllpassFilter& getFilter (int voice) noexcept { return voices[(size_t) voice]; }
-    const exl::dsp::AllpassFilter& getFilter (int voice) const noexcept { return voices[(size_t) voice]; }
+    // The voice's filter, up to date: the voices held in lanes are put back first (a reference
+    // is current until the next process or load).
+    exl::dsp::AllpassFilter& getFilter (int voice) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    // Every voice's stage count (AllpassFilter::setStageCount).
+    void setStageCount (int numStages) noexcept;
+    // Voices 0 .. numVoices - 1 get numStages stages and, where finite, their design.
+    void loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept;
 
     // The parameter set of one slot: Cutoff, then Order.
     class Parameters : public EffectParameterSet<Parameters, AllpassProcessor>
@@ -102,15 +111,18 @@ public:
         {
             float value = 0.0f;
             double sampleRate = 0.0;
-            exl::dsp::Biquad biquad;
-            exl::dsp::StateVariableCoefficients coefficients;
-            bool finite = false;
             bool made = false;
         };
         std::array<Design, maxVoices> designs;
+        exl::dsp::LaneDesigns laneDesigns;
     };
 
 private:
+    void putBackLanes() noexcept;
+    void pointAtStages (std::vector<exl::dsp::FilterStage>** cascades, int numVoices) noexcept;
+
     std::array<exl::dsp::AllpassFilter, maxVoices> voices;
+    double sampleRate = 0.0;
+    exl::dsp::CascadeLanes lanes;
 };
 } // namespace qvl
