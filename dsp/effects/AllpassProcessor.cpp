@@ -128,6 +128,7 @@ int allpassStageCountForValue (float value) noexcept
 void AllpassProcessor::prepare (double newSampleRate)
 {
     putBackLanes();
+    loaded = {};
     sampleRate = newSampleRate;
 
     for (auto& filter : voices)
@@ -137,12 +138,14 @@ void AllpassProcessor::prepare (double newSampleRate)
 exl::dsp::AllpassFilter& AllpassProcessor::getFilter (int voice) noexcept
 {
     putBackLanes();
+    loaded = {};
     return voices[(size_t) voice];
 }
 
 void AllpassProcessor::setStageCount (int numStages) noexcept
 {
     putBackLanes();
+    loaded = {};
 
     for (auto& filter : voices)
         filter.setStageCount (numStages);
@@ -166,6 +169,12 @@ void AllpassProcessor::putBackLanes() noexcept
 
 void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept
 {
+    if (loaded.designs == &designs && loaded.generation == designs.generation && numVoices <= loaded.numVoices
+        && numStages == loaded.numStages)
+        return;
+
+    loaded = { &designs, designs.generation, numVoices, numStages };
+
     if (lanes.isHolding() && lanes.getNumSections() != numStages)
         putBackLanes();
 

@@ -85,7 +85,9 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     // Every voice's stage count (AllpassFilter::setStageCount).
     void setStageCount (int numStages) noexcept;
-    // Voices 0 .. numVoices - 1 get numStages stages and, where finite, their design.
+    // Voices 0 .. numVoices - 1 get numStages stages and, where finite, their design. Loading
+    // the same generation of the same designs again finds every stage holding its biquad
+    // already, and is skipped.
     void loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept;
 
     // The parameter set of one slot: Cutoff, then Order.
@@ -123,6 +125,15 @@ private:
 
     std::array<exl::dsp::AllpassFilter, maxVoices> voices;
     double sampleRate = 0.0;
+
+    // The designs last loaded; forgotten whenever stages may have changed otherwise.
+    struct Loaded
+    {
+        const exl::dsp::LaneDesigns* designs = nullptr;
+        uint64_t generation = 0;
+        int numVoices = 0;
+        int numStages = 0;
+    } loaded;
     exl::dsp::CascadeLanes lanes;
 };
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
@@ -717,6 +718,7 @@ void LaneDesigns::set (int voice, const Biquad& b, const StateVariableCoefficien
     for (int i = 0; i < numCoefficients; ++i)
         coefficients[i][voice] = values[i];
     finite[voice] = isFinite;
+    ++generation;
 }
 
 Biquad LaneDesigns::biquadOf (int voice) const noexcept
@@ -770,10 +772,11 @@ void CascadeLanes::takeIn (std::vector<FilterStage>* const* cascades, int numVoi
     layout.shared = true;
     layout.glideSamples = 0;
 
+    // Every lane beyond the voices, not only those the kernels run: loads work on all 16.
+    clearUnusedLanes (bank, layout, maxLanes);
     const auto lanes = kernelsFor (numVoices).lanes;
-    clearUnusedLanes (bank, layout, lanes);
 
-    for (int v = numVoices; v < lanes; ++v)
+    for (int v = numVoices; v < maxLanes; ++v)
     {
         hasCoefficients[v] = false;
         for (auto& row : biquad)
@@ -852,72 +855,115 @@ void CascadeLanes::putBack (std::vector<FilterStage>* const* cascades) noexcept
     layout = {};
 }
 
+namespace
+{
+// CoefficientRamp::setTargetValue on one glide of every lane below numLanes whose `retarget` is
+// 1, or setCurrentAndTargetValue where `fresh` is 1 too: side by side, without branches, in
+// doubles only so that the loops run on whole vectors. `countdown` and `rampLength` are the
+// lanes' integers as doubles; the new countdowns come back there.
+EXL_LANE_CLONES void retargetLanes (double* __restrict current, double* __restrict target, double* __restrict rampStep,
+                                    double* __restrict countdown, const double* __restrict rampLength,
+                                    const double* __restrict values, const double* __restrict retarget,
+                                    const double* __restrict fresh, int numLanes) noexcept
+{
+    constexpr auto smallest = std::numeric_limits<double>::min();
+    constexpr auto epsilon = std::numeric_limits<double>::epsilon();
+
+    // The new steps in a loop of their own: under a select, the compiler would move the
+    // division into a branch, since it may trap, and keep the loop scalar.
+    alignas (32) double steps[maxLanes];
+    EXL_LANE_LOOP
+    for (int v = 0; v < numLanes; ++v)
+        steps[v] = (values[v] - (countdown[v] > 0.0 ? current[v] : target[v])) / rampLength[v];
+
+    EXL_LANE_LOOP
+    for (int v = 0; v < numLanes; ++v)
+    {
+        const auto value = values[v];
+        const auto was = target[v];
+        const auto left = countdown[v];
+        const auto length = rampLength[v];
+        // A landed glide's value is its target (the lanes step on past it).
+        const auto from = left > 0.0 ? current[v] : was;
+
+        // CoefficientRamp::approximatelyEqual; x - x is 0 exactly when x is finite. Every term
+        // is computed on every lane: the selects below pick.
+        const auto difference = std::abs (value - was);
+        const auto finite = ((value - value) == 0.0) & ((was - was) == 0.0);
+        const auto withinRounding = (difference <= smallest) | (difference <= epsilon * std::max (std::abs (value), std::abs (was)));
+        const auto close = (finite & withinRounding) | (! finite & (value == was));
+
+        const auto isFresh = fresh[v] != 0.0;
+        const auto jump = isFresh | (length <= 0.0);
+        const auto moves = (retarget[v] != 0.0) & (isFresh | ! close);
+
+        current[v] = moves & jump ? value : from;
+        target[v] = moves ? value : was;
+        rampStep[v] = moves & ! jump ? steps[v] : rampStep[v];
+        countdown[v] = moves ? (jump ? 0.0 : length) : left;
+    }
+}
+} // namespace
+
 void CascadeLanes::load (const LaneDesigns& designs, int numToLoad) noexcept
 {
     numToLoad = std::min (numToLoad, layout.numVoices);
-    auto& glide = bank.glides[0];
-    auto changed = false;
+    alignas (32) double retarget[maxLanes], fresh[maxLanes];
+    auto loading = false;
 
     for (int v = 0; v < numToLoad; ++v)
     {
-        if (! designs.finite[v])
-            continue;
-
         // Same biquad, same targets: nothing to do (FilterStage::holds).
-        auto same = hasCoefficients[v];
-        for (int i = 0; i < 6 && same; ++i)
-            same = sameBits (&biquad[i][v], &designs.biquad[i][v], 1);
-        if (same)
-            continue;
-
+        uint64_t difference = 0;
         for (int i = 0; i < 6; ++i)
-            biquad[i][v] = designs.biquad[i][v];
-        changed = true;
-
-        if (! hasCoefficients[v])
         {
-            for (int c = 0; c < numCoefficients; ++c)
-            {
-                glide.current[c][v] = glide.target[c][v] = designs.coefficients[c][v];
-                bank.countdowns[0][c][v] = 0;
-            }
+            uint64_t a, b;
+            std::memcpy (&a, &biquad[i][v], sizeof (a));
+            std::memcpy (&b, &designs.biquad[i][v], sizeof (b));
+            difference |= a ^ b;
+        }
+
+        const auto loads = designs.finite[v] && ! (hasCoefficients[v] && difference == 0);
+        retarget[v] = loads ? 1.0 : 0.0;
+        fresh[v] = hasCoefficients[v] ? 0.0 : 1.0;
+        loading = loading || loads;
+
+        if (loads)
+        {
+            for (int i = 0; i < 6; ++i)
+                biquad[i][v] = designs.biquad[i][v];
             hasCoefficients[v] = true;
-            continue;
-        }
-
-        // CoefficientRamp::setTargetValue on each glide.
-        for (int c = 0; c < numCoefficients; ++c)
-        {
-            const auto value = designs.coefficients[c][v];
-            auto& target = glide.target[c][v];
-
-            if (CoefficientRamp::approximatelyEqual (value, target))
-                continue;
-
-            auto& countdown = bank.countdowns[0][c][v];
-            const auto steps = rampLengths[c][v];
-
-            if (steps <= 0)
-            {
-                glide.current[c][v] = target = value;
-                countdown = 0;
-                continue;
-            }
-
-            const auto current = countdown > 0 ? glide.current[c][v] : target;
-            glide.current[c][v] = current;
-            target = value;
-            countdown = steps;
-            glide.rampStep[c][v] = (target - current) / (double) steps;
-            layout.glideSamples = std::max (layout.glideSamples, steps);
         }
     }
 
-    if (changed)
+    if (! loading)
+        return;
+
+    auto& glide = bank.glides[0];
+
+    for (int c = 0; c < numCoefficients; ++c)
     {
-        settleTargets (bank, 0, 0, numToLoad);
-        shareSettled (bank, layout);
+        alignas (32) double countdown[maxLanes], rampLength[maxLanes];
+        auto* const countdowns = bank.countdowns[0][c];
+
+        for (int v = 0; v < numToLoad; ++v)
+        {
+            countdown[v] = (double) countdowns[v];
+            rampLength[v] = (double) rampLengths[c][v];
+        }
+
+        retargetLanes (glide.current[c], glide.target[c], glide.rampStep[c], countdown, rampLength, designs.coefficients[c], retarget, fresh,
+                       numToLoad);
+
+        for (int v = 0; v < numToLoad; ++v)
+        {
+            countdowns[v] = (int) countdown[v];
+            layout.glideSamples = std::max (layout.glideSamples, countdowns[v]);
+        }
     }
+
+    settleTargets (bank, 0, 0, numToLoad);
+    shareSettled (bank, layout);
 }
 
 void CascadeLanes::process (float* const* samples, int numSamples) noexcept

@@ -2,6 +2,7 @@
 
 #include "dsp/kit/StateVariableFilter.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace exl::dsp
@@ -81,12 +82,14 @@ void runLanes (LaneBank& bank, LaneLayout& layout, float* const* samples, int nu
 } // namespace lanes
 
 // One design per voice side by side: the biquad, the coefficients computed from it and
-// whether those are finite.
+// whether those are finite. `generation` counts the sets: a user that took this generation
+// once holds every design in it.
 struct LaneDesigns
 {
-    alignas (32) double biquad[6][lanes::maxLanes];
-    alignas (32) double coefficients[lanes::numCoefficients][lanes::maxLanes];
-    bool finite[lanes::maxLanes];
+    alignas (32) double biquad[6][lanes::maxLanes] {};
+    alignas (32) double coefficients[lanes::numCoefficients][lanes::maxLanes] {};
+    bool finite[lanes::maxLanes] {};
+    uint64_t generation = 0;
 
     void set (int voice, const Biquad& b, const StateVariableCoefficients& c, bool isFinite) noexcept;
     Biquad biquadOf (int voice) const noexcept;

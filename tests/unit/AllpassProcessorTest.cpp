@@ -455,7 +455,7 @@ TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
     slot.directors.set (slot.id ("Order"), 1.0f);
     slot.directors.set (slot.id ("Cutoff") + "_VectorSpace1X", 0.2f);
     Spaces spaces (16);
-    for (int v = 0; v < 16; ++v)
+    for (size_t v = 0; v < 16; ++v)
         spaces.spaces[0].output.x[v] = (float) v / 16.0f;
 
     std::array<std::array<AllpassFilter, qvl::maxVoices>, channels> alone;
