@@ -303,7 +303,7 @@ constexpr int tileLength = 32;
 // Samples from..to of the tile into the lanes. Four voices by four samples at a time are
 // transposed in registers: element by element, the voices' rows and the lanes' columns
 // cost a load, a conversion and a store per sample. The conversions are the same either way.
-void loadTile (LaneFrame* x, float* const* samples, int numVoices, int t0, int from, int to) noexcept
+EXL_INLINE_BODY void loadTile (LaneFrame* x, float* const* samples, int numVoices, int t0, int from, int to) noexcept
 {
     int v = 0;
 #if defined(__SSE2__)
@@ -337,7 +337,7 @@ void loadTile (LaneFrame* x, float* const* samples, int numVoices, int t0, int f
 }
 
 // The tile's n samples back to the voices, rounded to float.
-void storeTile (const LaneFrame* x, float* const* samples, int numVoices, int t0, int n) noexcept
+EXL_INLINE_BODY void storeTile (const LaneFrame* x, float* const* samples, int numVoices, int t0, int n) noexcept
 {
     int v = 0;
 #if defined(__SSE2__)
