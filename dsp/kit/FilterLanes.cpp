@@ -115,10 +115,13 @@ EXL_INLINE_BODY bool lanesFinite (const LaneFrame* x, int from, int to, const La
 // accumulating, then the target). With `shared` every section runs on the first one's glides.
 // With `record`, each section's input and output of the last sample are kept. With
 // `everyLaneAccumulating` the samples lie before any lane's glide lands, so no lane is checked.
-template <int L, bool record, bool guarded, bool everyLaneAccumulating = false>
-EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
+// With S above 0 the section count is S, known when compiled, and the section loop unrolls.
+template <int L, bool record, bool guarded, bool everyLaneAccumulating = false, int S = 0>
+EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int runtimeSections, bool shared,
                                      LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
+    const auto numSections = S > 0 ? S : runtimeSections;
+
     for (int i = from; i < to; ++i)
     {
         const auto position = (double) (i - runStart);
@@ -126,6 +129,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
         constexpr auto lanes = (size_t) L;
         alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes], hpMix[lanes], bpMix[lanes], lpMix[lanes];
 
+        _Pragma ("GCC unroll 4")
         for (int k = 0; k < numSections; ++k)
         {
             if (k == 0 || ! shared)
@@ -176,8 +180,16 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
     }
 }
 
-// The first `accumulatingRun` samples of the run go without the check per lane whether its glide
-// has landed: none has.
+// The run up to its last sample: the first `accumulatingRun` samples without the check per
+// lane whether its glide has landed (none has), the rest with it.
+template <int L, bool guarded, int S>
+EXL_INLINE_BODY void glideRun (LaneFrame* x, int start, int split, int end, int numSections, bool shared, LaneGlides* glides,
+                               LaneStates& states) noexcept
+{
+    glideLanesBody<L, false, guarded, true, S> (x, start, start, split, numSections, shared, glides, states, nullptr, nullptr);
+    glideLanesBody<L, false, guarded, false, S> (x, start, split, end, numSections, shared, glides, states, nullptr, nullptr);
+}
+
 template <int L, bool guarded>
 EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared,
                                  LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
@@ -185,8 +197,22 @@ EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int accumulat
     const auto unrecorded = inputs == nullptr ? end : end - 1;
     const auto split = std::clamp (start + accumulatingRun, start, unrecorded);
 
-    glideLanesBody<L, false, guarded, true> (x, start, start, split, numSections, shared, glides, states, inputs, outputs);
-    glideLanesBody<L, false, guarded> (x, start, split, unrecorded, numSections, shared, glides, states, inputs, outputs);
+    // The unguarded runs, nearly all the work, with the section count known when compiled;
+    // the guarded ones run only after a value that is not finite.
+    if constexpr (guarded)
+    {
+        glideRun<L, true, 0> (x, start, split, unrecorded, numSections, shared, glides, states);
+    }
+    else
+    {
+        switch (numSections)
+        {
+            case 1: glideRun<L, false, 1> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            case 2: glideRun<L, false, 2> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            case 3: glideRun<L, false, 3> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            default: glideRun<L, false, 4> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+        }
+    }
 
     if (inputs != nullptr)
         glideLanesBody<L, true, guarded> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
