@@ -12,7 +12,7 @@
 
 namespace exl::dsp
 {
-AllpassFilter::AllpassFilter()
+void AllpassFilter::reserveStages()
 {
     stages.reserve ((size_t) maxStages);
 }
@@ -128,6 +128,15 @@ int allpassStageCountForValue (float value) noexcept
 void AllpassProcessor::prepare (double newSampleRate)
 {
     putBackLanes();
+
+    // Only objects that come into use hold stages and lanes: a host's instance holds the
+    // objects of every channel it could have. Default-initialised lanes leave the pages they
+    // never use untouched.
+    for (auto& filter : voices)
+        filter.reserveStages();
+    if (lanes == nullptr)
+        lanes.reset (new exl::dsp::CascadeLanes);
+
     loaded = {};
     sampleRate = newSampleRate;
 
@@ -159,12 +168,12 @@ void AllpassProcessor::pointAtStages (std::vector<exl::dsp::FilterStage>** casca
 
 void AllpassProcessor::putBackLanes() noexcept
 {
-    if (! lanes.isHolding())
+    if (lanes == nullptr || ! lanes->isHolding())
         return;
 
     std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
-    pointAtStages (cascades, lanes.getNumVoices());
-    lanes.putBack (cascades);
+    pointAtStages (cascades, lanes->getNumVoices());
+    lanes->putBack (cascades);
 }
 
 void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept
@@ -175,11 +184,12 @@ void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int nu
 
     loaded = { &designs, designs.generation, numVoices, numStages };
 
-    if (lanes.isHolding() && lanes.getNumSections() != numStages)
+    if (lanes != nullptr && lanes->isHolding() && lanes->getNumSections() != numStages)
         putBackLanes();
 
-    const auto held = std::min (lanes.getNumVoices(), numVoices);
-    lanes.load (designs, held);
+    const auto held = lanes != nullptr ? std::min (lanes->getNumVoices(), numVoices) : 0;
+    if (held > 0)
+        lanes->load (designs, held);
 
     for (int v = held; v < numVoices; ++v)
     {
@@ -209,9 +219,9 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
     for (int v = 0; v < count; ++v)
         samples[v] = buffers[v];
 
-    if (lanes.getNumVoices() == count)
+    if (lanes != nullptr && lanes->getNumVoices() == count)
     {
-        lanes.process (samples, length);
+        lanes->process (samples, length);
         return;
     }
 
@@ -221,10 +231,11 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
     std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
     pointAtStages (cascades, count);
 
-    if (exl::dsp::CascadeLanes::canHold (cascades, count))
+    // An object never prepared runs without lanes of its own.
+    if (lanes != nullptr && exl::dsp::CascadeLanes::canHold (cascades, count))
     {
-        lanes.takeIn (cascades, count);
-        lanes.process (samples, length);
+        lanes->takeIn (cascades, count);
+        lanes->process (samples, length);
         return;
     }
 

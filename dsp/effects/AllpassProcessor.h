@@ -6,6 +6,7 @@
 #include "dsp/kit/VoiceBuffers.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace exl::dsp
@@ -18,8 +19,9 @@ public:
     // The float 0.70710677 widened: the Q of every stage.
     static constexpr double q = 0.7071067690849304;
 
-    // Reserves the four stages up front, so that an Order change never allocates.
-    AllpassFilter();
+    // Reserves room for the four stages, so that an Order change never allocates afterwards
+    // (message thread). Filters never reserved hold no memory of their own.
+    void reserveStages();
 
     // Stores fs and gives every stage the 5 ms glide (no glide under way afterwards).
     void setSampleRate (double sampleRate) noexcept;
@@ -134,6 +136,7 @@ private:
         int numVoices = 0;
         int numStages = 0;
     } loaded;
-    exl::dsp::CascadeLanes lanes;
+    // Made by the first prepare: only the objects of the channels in use hold lanes.
+    std::unique_ptr<exl::dsp::CascadeLanes> lanes;
 };
 } // namespace qvl
