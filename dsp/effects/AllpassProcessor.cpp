@@ -176,7 +176,12 @@ void AllpassProcessor::putBackLanes() noexcept
     lanes->putBack (cascades);
 }
 
-void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept
+bool AllpassProcessor::holdsLanesAlike (const AllpassProcessor& other) const noexcept
+{
+    return lanes != nullptr && other.lanes != nullptr && lanes->hasSameCoefficientsAs (*other.lanes);
+}
+
+void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages, const AllpassProcessor* alike) noexcept
 {
     if (loaded.designs == &designs && loaded.generation == designs.generation && numVoices <= loaded.numVoices
         && numStages == loaded.numStages)
@@ -188,7 +193,12 @@ void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int nu
         putBackLanes();
 
     const auto held = lanes != nullptr ? std::min (lanes->getNumVoices(), numVoices) : 0;
-    if (held > 0)
+    const auto copies = held > 0 && alike != nullptr && alike->lanes != nullptr && alike->lanes->getNumVoices() == lanes->getNumVoices()
+                     && alike->lanes->getNumSections() == lanes->getNumSections();
+
+    if (copies)
+        lanes->takeCoefficientsFrom (*alike->lanes);
+    else if (held > 0)
         lanes->load (designs, held);
 
     for (int v = held; v < numVoices; ++v)
@@ -265,6 +275,13 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
     if (instanceCount == 0 || voiceCount == 0)
         return;
 
+    // The channels' objects usually hold the same glides: those alike the first before its load
+    // take its result. Checked before the first loads; a check that fails costs a load.
+    constexpr size_t maxAlike = 16;
+    bool alike[maxAlike] {};
+    for (size_t k = 1; k < std::min (instanceCount, maxAlike); ++k)
+        alike[k] = instances[k].getSampleRate() == instances[0].getSampleRate() && instances[k].holdsLanesAlike (instances[0]);
+
     for (size_t k = 0; k < instanceCount; ++k)
     {
         auto& instance = instances[k];
@@ -290,7 +307,7 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
             laneDesigns.set (v, biquad, coefficients, finite);
         }
 
-        instance.loadDesigns (laneDesigns, voiceCount, stageCount);
+        instance.loadDesigns (laneDesigns, voiceCount, stageCount, k < maxAlike && alike[k] ? &instances[0] : nullptr);
     }
 }
 } // namespace qvl

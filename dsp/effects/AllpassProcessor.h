@@ -90,7 +90,11 @@ public:
     // Voices 0 .. numVoices - 1 get numStages stages and, where finite, their design. Loading
     // the same generation of the same designs again finds every stage holding its biquad
     // already, and is skipped.
-    void loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages) noexcept;
+    // With `alike`, an object whose lanes held the same coefficients as these before it took the
+    // same load: its result is copied instead of computed again.
+    void loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages, const AllpassProcessor* alike = nullptr) noexcept;
+    // Whether both hold their voices in lanes with the same coefficients, bit for bit.
+    bool holdsLanesAlike (const AllpassProcessor& other) const noexcept;
 
     // The parameter set of one slot: Cutoff, then Order.
     class Parameters : public EffectParameterSet<Parameters, AllpassProcessor>

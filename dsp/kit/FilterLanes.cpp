@@ -992,6 +992,36 @@ void CascadeLanes::load (const LaneDesigns& designs, int numToLoad) noexcept
     shareSettled (bank, layout);
 }
 
+bool CascadeLanes::hasSameCoefficientsAs (const CascadeLanes& other) const noexcept
+{
+    // Whole arrays: lanes beyond the voices hold zeros in both. A landed glide's value may
+    // differ between holders that stepped past it differently; it counts as a difference.
+    const auto& a = bank.glides[0];
+    const auto& b = other.bank.glides[0];
+    return isHolding() && layout.numVoices == other.layout.numVoices && layout.numSections == other.layout.numSections
+        && std::memcmp (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients)) == 0
+        && std::memcmp (biquad, other.biquad, sizeof (biquad)) == 0 && std::memcmp (rampLengths, other.rampLengths, sizeof (rampLengths)) == 0
+        && std::memcmp (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0])) == 0
+        && std::memcmp (a.current, b.current, sizeof (a.current)) == 0 && std::memcmp (a.target, b.target, sizeof (a.target)) == 0
+        && std::memcmp (a.rampStep, b.rampStep, sizeof (a.rampStep)) == 0;
+}
+
+void CascadeLanes::takeCoefficientsFrom (const CascadeLanes& other) noexcept
+{
+    auto& a = bank.glides[0];
+    const auto& b = other.bank.glides[0];
+    std::memcpy (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients));
+    std::memcpy (biquad, other.biquad, sizeof (biquad));
+    std::memcpy (rampLengths, other.rampLengths, sizeof (rampLengths));
+    std::memcpy (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0]));
+    std::memcpy (a.current, b.current, sizeof (a.current));
+    std::memcpy (a.target, b.target, sizeof (a.target));
+    std::memcpy (a.rampStep, b.rampStep, sizeof (a.rampStep));
+    for (int k = 0; k < layout.numSections; ++k)
+        bank.settled[k] = other.bank.settled[k];
+    layout.glideSamples = other.layout.glideSamples;
+}
+
 void CascadeLanes::process (float* const* samples, int numSamples) noexcept
 {
     if (isHolding() && numSamples > 0)

@@ -121,6 +121,12 @@ public:
     // FilterStage::applyCoefficients does on each section that does not hold its biquad.
     void load (const LaneDesigns& designs, int numToLoad) noexcept;
 
+    // Whether both hold the same voices with the same biquads and glides, bit for bit: the
+    // same load then leaves them the same again, so one can take the other's result.
+    bool hasSameCoefficientsAs (const CascadeLanes& other) const noexcept;
+    // Biquads and glides from `other` (holding the same layout); states stay.
+    void takeCoefficientsFrom (const CascadeLanes& other) noexcept;
+
     // processCascades over the held voices' samples.
     void process (float* const* samples, int numSamples) noexcept;
 

@@ -444,9 +444,10 @@ TEST (AllpassProcessor, SharedLoadsEqualLoadingEachStageAlone)
     }
 }
 
-// The objects keep their voices in lanes across blocks. Whatever makes that layout stale (the
-// voice count, an Order change, a second prepare, an outside look at a filter) or leaves the
-// slot idle for a while (another effect in the slot, bypass) must leave the output what
+// The objects keep their voices in lanes across blocks, and a channel whose lanes are alike the
+// first channel's copies its load. Whatever makes that layout stale (the voice count, an Order
+// change, a second prepare, an outside look at a filter), leaves the slot idle for a while
+// (another effect in the slot, bypass) or sets the channels apart must leave the output what
 // filters of their own give, loaded and run one voice at a time, bit for bit.
 TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
 {
@@ -478,13 +479,14 @@ TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
     struct Block
     {
         int length, voices;
-        enum Event { none, idle, order4, order1, sameOrder, prepare, look } event;
+        enum Event { none, idle, order4, order1, sameOrder, prepare, look, firstChannelOnly } event;
     };
     const Block blocks[] = {
         { 64, 16, Block::none }, { 1, 16, Block::none }, { 33, 16, Block::none }, { 128, 16, Block::order4 },
         { 7, 16, Block::none }, { 256, 5, Block::none }, { 32, 5, Block::none }, { 100, 5, Block::idle },
         { 64, 16, Block::none }, { 300, 16, Block::prepare }, { 32, 16, Block::look }, { 50, 1, Block::order1 },
-        { 90, 1, Block::sameOrder }, { 32, 12, Block::idle }, { 128, 12, Block::none }, { 500, 16, Block::none },
+        { 90, 1, Block::sameOrder }, { 32, 12, Block::idle }, { 128, 12, Block::none }, { 64, 12, Block::firstChannelOnly },
+        { 200, 12, Block::none }, { 500, 16, Block::none },
     };
 
     qvl::VoiceBuffers buffers;
@@ -509,6 +511,7 @@ TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
                 break;
             case Block::look: EXPECT_EQ (slot.objects[1].getFilter (3).getNumStages(), 4); break;
             case Block::idle:
+            case Block::firstChannelOnly:
             case Block::none: break;
         }
 
@@ -535,7 +538,8 @@ TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
 
         setUpVoices (buffers, block.voices, block.length);
 
-        for (int k = 0; k < channels; ++k)
+        // One channel alone: from here on the channels' glides differ, and each loads its own.
+        for (int k = 0; k < (block.event == Block::firstChannelOnly ? 1 : channels); ++k)
         {
             std::vector<std::vector<float>> expected;
             for (int v = 0; v < block.voices; ++v)
