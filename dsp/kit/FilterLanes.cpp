@@ -779,12 +779,9 @@ bool CascadeLanes::canHold (std::vector<FilterStage>* const* cascades, int numVo
         if (stages.size() != numSections)
             return false;
 
+        // Biquad, glides (glide lengths included) and whether coefficients arrived.
         for (size_t k = 1; k < numSections; ++k)
-            if (! (stages[k].hasSameCoefficientsAs (stages[0]) && stages[k].g.getRampLength() == stages[0].g.getRampLength()
-                   && stages[k].r.getRampLength() == stages[0].r.getRampLength()
-                   && stages[k].highPassMix.getRampLength() == stages[0].highPassMix.getRampLength()
-                   && stages[k].bandPassMix.getRampLength() == stages[0].bandPassMix.getRampLength()
-                   && stages[k].lowPassMix.getRampLength() == stages[0].lowPassMix.getRampLength()))
+            if (! stages[k].hasSameCoefficientsAs (stages[0]))
                 return false;
     }
 

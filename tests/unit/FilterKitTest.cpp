@@ -807,5 +807,11 @@ TEST (FilterKit, LanesHoldOnlyCascadesOfAlikeSections)
         EXPECT_EQ (exl::dsp::CascadeLanes::canHold (cascades.data(), (int) cascades.size()), c.holds) << c.what;
     }
 
+    // Alike but for one section's glide length: a load would glide them apart.
+    auto stages = cascadeOf (2);
+    stages[1].setRampLength (480);
+    auto* cascade = &stages;
+    EXPECT_FALSE (exl::dsp::CascadeLanes::canHold (&cascade, 1));
+
     EXPECT_FALSE (exl::dsp::CascadeLanes::canHold (nullptr, 0));
 }
