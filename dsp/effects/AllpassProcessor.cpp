@@ -12,7 +12,7 @@
 
 namespace exl::dsp
 {
-AllpassFilter::AllpassFilter()
+void AllpassFilter::reserveStages()
 {
     stages.reserve ((size_t) maxStages);
 }
@@ -125,10 +125,96 @@ int allpassStageCountForValue (float value) noexcept
     return roundToIndex (value, 0, exl::dsp::AllpassFilter::maxStages - 1) + 1;
 }
 
-void AllpassProcessor::prepare (double sampleRate)
+void AllpassProcessor::prepare (double newSampleRate)
 {
+    putBackLanes();
+
+    // Only objects that come into use hold stages and lanes: a host's instance holds the
+    // objects of every channel it could have. Default-initialised lanes leave the pages they
+    // never use untouched.
+    for (auto& filter : voices)
+        filter.reserveStages();
+    if (lanes == nullptr)
+        lanes.reset (new exl::dsp::CascadeLanes);
+
+    loaded = {};
+    sampleRate = newSampleRate;
+
     for (auto& filter : voices)
         filter.setSampleRate (sampleRate);
+}
+
+exl::dsp::AllpassFilter& AllpassProcessor::getFilter (int voice) noexcept
+{
+    putBackLanes();
+    loaded = {};
+    return voices[(size_t) voice];
+}
+
+void AllpassProcessor::setStageCount (int numStages) noexcept
+{
+    putBackLanes();
+    loaded = {};
+
+    for (auto& filter : voices)
+        filter.setStageCount (numStages);
+}
+
+void AllpassProcessor::pointAtStages (std::vector<exl::dsp::FilterStage>** cascades, int numVoices) noexcept
+{
+    for (int v = 0; v < numVoices; ++v)
+        cascades[v] = &voices[(size_t) v].getStages();
+}
+
+void AllpassProcessor::putBackLanes() noexcept
+{
+    if (lanes == nullptr || ! lanes->isHolding())
+        return;
+
+    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
+    pointAtStages (cascades, lanes->getNumVoices());
+    lanes->putBack (cascades);
+}
+
+bool AllpassProcessor::holdsLanesAlike (const AllpassProcessor& other) const noexcept
+{
+    return lanes != nullptr && other.lanes != nullptr && lanes->hasSameCoefficientsAs (*other.lanes);
+}
+
+void AllpassProcessor::loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages, const AllpassProcessor* alike) noexcept
+{
+    if (loaded.designs == &designs && loaded.generation == designs.generation && numVoices <= loaded.numVoices
+        && numStages == loaded.numStages)
+        return;
+
+    loaded = { &designs, designs.generation, numVoices, numStages };
+
+    if (lanes != nullptr && lanes->isHolding() && lanes->getNumSections() != numStages)
+        putBackLanes();
+
+    const auto held = lanes != nullptr ? std::min (lanes->getNumVoices(), numVoices) : 0;
+    const auto copies = held > 0 && alike != nullptr && alike->lanes != nullptr && alike->lanes->getNumVoices() == lanes->getNumVoices()
+                     && alike->lanes->getNumSections() == lanes->getNumSections();
+
+    if (copies)
+        lanes->takeCoefficientsFrom (*alike->lanes);
+    else if (held > 0)
+        lanes->load (designs, held);
+
+    for (int v = held; v < numVoices; ++v)
+    {
+        auto& filter = voices[(size_t) v];
+
+        if (filter.getNumStages() != numStages)
+            filter.setStageCount (numStages);
+
+        // A design whose coefficients are not finite is refused: the stages keep their targets.
+        if (designs.finite[v])
+        {
+            exl::dsp::AllpassFilter::Load load;
+            filter.setCoefficients (designs.biquadOf (v), designs.coefficientsOf (v), load);
+        }
+    }
 }
 
 void AllpassProcessor::process (VoiceBuffers& buffers)
@@ -136,13 +222,31 @@ void AllpassProcessor::process (VoiceBuffers& buffers)
     const auto count = std::min (buffers.size(), maxVoices);
     const auto length = buffers.getLength();
 
-    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
-    float* samples[maxVoices];
+    if (count <= 0)
+        return;
 
+    float* samples[maxVoices];
     for (int v = 0; v < count; ++v)
-    {
-        cascades[v] = &voices[(size_t) v].getStages();
         samples[v] = buffers[v];
+
+    if (lanes != nullptr && lanes->getNumVoices() == count)
+    {
+        lanes->process (samples, length);
+        return;
+    }
+
+    // Another voice count: the lanes are laid out anew.
+    putBackLanes();
+
+    std::vector<exl::dsp::FilterStage>* cascades[maxVoices];
+    pointAtStages (cascades, count);
+
+    // An object never prepared runs without lanes of its own.
+    if (lanes != nullptr && exl::dsp::CascadeLanes::canHold (cascades, count))
+    {
+        lanes->takeIn (cascades, count);
+        lanes->process (samples, length);
+        return;
     }
 
     exl::dsp::processCascades (cascades, samples, count, length);
@@ -163,11 +267,7 @@ AllpassProcessor::Parameters::Parameters (int slot, ParameterDirectors directors
 
 void AllpassProcessor::Parameters::applySettings() noexcept
 {
-    forEachInstance ([this] (AllpassProcessor& instance)
-    {
-        for (auto v = 0; v < maxVoices; ++v)
-            instance.getFilter (v).setStageCount (stageCount);
-    });
+    forEachInstance ([this] (AllpassProcessor& instance) { instance.setStageCount (stageCount); });
 }
 
 void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
@@ -175,39 +275,39 @@ void AllpassProcessor::Parameters::writeVoices (int voiceCount) noexcept
     if (instanceCount == 0 || voiceCount == 0)
         return;
 
-    exl::dsp::AllpassFilter::Load load;
+    // The channels' objects usually hold the same glides: those alike the first before its load
+    // take its result. Checked before the first loads; a check that fails costs a load.
+    constexpr size_t maxAlike = 16;
+    bool alike[maxAlike] {};
+    for (size_t k = 1; k < std::min (instanceCount, maxAlike); ++k)
+        alike[k] = instances[k].getSampleRate() == instances[0].getSampleRate() && instances[k].holdsLanesAlike (instances[0]);
 
-    for (int v = 0; v < voiceCount; ++v)
+    for (size_t k = 0; k < instanceCount; ++k)
     {
-        const auto value = cutoff.getVoiceValue (v);
-        auto& design = designs[(size_t) v];
-        // The channels' filters of a voice carry the same coefficients: one loads, the others copy.
-        load.made = false;
+        auto& instance = instances[k];
+        // Every channel's object runs at the same rate: one design per voice serves them all.
+        const auto rate = instance.getSampleRate();
 
-        for (size_t k = 0; k < instanceCount; ++k)
+        for (int v = 0; v < voiceCount; ++v)
         {
-            auto& filter = instances[k].getFilter (v);
+            const auto value = cutoff.getVoiceValue (v);
+            auto& design = designs[(size_t) v];
 
-            if (filter.getNumStages() != stageCount)
-                filter.setStageCount (stageCount);
+            if (design.made && std::memcmp (&design.value, &value, sizeof (value)) == 0
+                && std::memcmp (&design.sampleRate, &rate, sizeof (rate)) == 0)
+                continue;
 
-            // Every channel's object runs at the same rate: one design serves them all.
-            const auto rate = filter.getSampleRate();
+            design.value = value;
+            design.sampleRate = rate;
+            design.made = true;
 
-            if (! (design.made && std::memcmp (&design.value, &value, sizeof (value)) == 0
-                   && std::memcmp (&design.sampleRate, &rate, sizeof (rate)) == 0))
-            {
-                design.value = value;
-                design.sampleRate = rate;
-                design.biquad = exl::dsp::AllpassFilter::design ((double) cutoffToFrequency (value), rate);
-                design.finite = design.coefficients.computeFrom (design.biquad);
-                design.made = true;
-            }
-
-            // A design whose coefficients are not finite is refused: the stages keep their targets.
-            if (design.finite)
-                filter.setCoefficients (design.biquad, design.coefficients, load);
+            const auto biquad = exl::dsp::AllpassFilter::design ((double) cutoffToFrequency (value), rate);
+            exl::dsp::StateVariableCoefficients coefficients;
+            const auto finite = coefficients.computeFrom (biquad);
+            laneDesigns.set (v, biquad, coefficients, finite);
         }
+
+        instance.loadDesigns (laneDesigns, voiceCount, stageCount, k < maxAlike && alike[k] ? &instances[0] : nullptr);
     }
 }
 } // namespace qvl

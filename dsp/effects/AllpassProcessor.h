@@ -6,6 +6,7 @@
 #include "dsp/kit/VoiceBuffers.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace exl::dsp
@@ -18,8 +19,9 @@ public:
     // The float 0.70710677 widened: the Q of every stage.
     static constexpr double q = 0.7071067690849304;
 
-    // Reserves the four stages up front, so that an Order change never allocates.
-    AllpassFilter();
+    // Reserves room for the four stages, so that an Order change never allocates afterwards
+    // (message thread). Filters never reserved hold no memory of their own.
+    void reserveStages();
 
     // Stores fs and gives every stage the 5 ms glide (no glide under way afterwards).
     void setSampleRate (double sampleRate) noexcept;
@@ -69,15 +71,30 @@ struct VectorSpaceProcessor;
 // Order index as a float (0..3) -> number of stages (1..4), rounded to the nearest index.
 int allpassStageCountForValue (float value) noexcept;
 
-// The allpass effect: one AllpassFilter per voice.
+// The allpass effect: one AllpassFilter per voice. While blocks run, the voices' stages are
+// held in lanes across blocks (moved in and out only when the voice count, the order, the rate
+// or an outside look at a filter needs it), and new designs go straight into the lanes.
 class AllpassProcessor : public IEffectProcessor
 {
 public:
     void prepare (double sampleRate) override;
     void process (VoiceBuffers& voices) override;
 
-    exl::dsp::AllpassFilter& getFilter (int voice) noexcept { return voices[(size_t) voice]; }
-    const exl::dsp::AllpassFilter& getFilter (int voice) const noexcept { return voices[(size_t) voice]; }
+    // The voice's filter, up to date: the voices held in lanes are put back first (a reference
+    // is current until the next process or load).
+    exl::dsp::AllpassFilter& getFilter (int voice) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    // Every voice's stage count (AllpassFilter::setStageCount).
+    void setStageCount (int numStages) noexcept;
+    // Voices 0 .. numVoices - 1 get numStages stages and, where finite, their design. Loading
+    // the same generation of the same designs again finds every stage holding its biquad
+    // already, and is skipped.
+    // With `alike`, an object whose lanes held the same coefficients as these before it took the
+    // same load: its result is copied instead of computed again.
+    void loadDesigns (const exl::dsp::LaneDesigns& designs, int numVoices, int numStages, const AllpassProcessor* alike = nullptr) noexcept;
+    // Whether both hold their voices in lanes with the same coefficients, bit for bit.
+    bool holdsLanesAlike (const AllpassProcessor& other) const noexcept;
 
     // The parameter set of one slot: Cutoff, then Order.
     class Parameters : public EffectParameterSet<Parameters, AllpassProcessor>
@@ -102,15 +119,28 @@ public:
         {
             float value = 0.0f;
             double sampleRate = 0.0;
-            exl::dsp::Biquad biquad;
-            exl::dsp::StateVariableCoefficients coefficients;
-            bool finite = false;
             bool made = false;
         };
         std::array<Design, maxVoices> designs;
+        exl::dsp::LaneDesigns laneDesigns;
     };
 
 private:
+    void putBackLanes() noexcept;
+    void pointAtStages (std::vector<exl::dsp::FilterStage>** cascades, int numVoices) noexcept;
+
     std::array<exl::dsp::AllpassFilter, maxVoices> voices;
+    double sampleRate = 0.0;
+
+    // The designs last loaded; forgotten whenever stages may have changed otherwise.
+    struct Loaded
+    {
+        const exl::dsp::LaneDesigns* designs = nullptr;
+        uint64_t generation = 0;
+        int numVoices = 0;
+        int numStages = 0;
+    } loaded;
+    // Made by the first prepare: only the objects of the channels in use hold lanes.
+    std::unique_ptr<exl::dsp::CascadeLanes> lanes;
 };
 } // namespace qvl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
@@ -34,10 +35,7 @@ namespace
     #define EXL_LANE_LOOP
 #endif
 
-constexpr int maxLanes = 16;
-constexpr int maxLockstepSections = 4;
-constexpr int numCoefficients = 5;
-using LaneFrame = double[maxLanes];
+using namespace lanes;
 
 enum
 {
@@ -46,35 +44,6 @@ enum
     highPassIndex,
     bandPassIndex,
     lowPassIndex
-};
-
-// One section's five glides on every lane, as CoefficientRamp keeps them, and how many more
-// steps add to `current` in the present run before the value lands on the target.
-struct LaneGlides
-{
-    alignas (32) double current[numCoefficients][maxLanes];
-    alignas (32) double step[numCoefficients][maxLanes];
-    alignas (32) double target[numCoefficients][maxLanes];
-    alignas (32) double accumulating[numCoefficients][maxLanes];
-};
-
-// One section's coefficients once its glides have ended, with the terms of
-// FilterStage::processSample that depend on them alone computed once.
-struct SettledLanes
-{
-    alignas (32) double g[maxLanes];
-    alignas (32) double twoG[maxLanes];
-    alignas (32) double feedback[maxLanes];
-    alignas (32) double denominator[maxLanes];
-    alignas (32) double highPassMix[maxLanes];
-    alignas (32) double bandPassMix[maxLanes];
-    alignas (32) double lowPassMix[maxLanes];
-};
-
-struct LaneStates
-{
-    alignas (32) double s1[maxLockstepSections][maxLanes];
-    alignas (32) double s2[maxLockstepSections][maxLanes];
 };
 
 // FilterStage::processSample on L lanes, term for term. Unguarded, a non-finite value is left
@@ -146,10 +115,13 @@ EXL_INLINE_BODY bool lanesFinite (const LaneFrame* x, int from, int to, const La
 // accumulating, then the target). With `shared` every section runs on the first one's glides.
 // With `record`, each section's input and output of the last sample are kept. With
 // `everyLaneAccumulating` the samples lie before any lane's glide lands, so no lane is checked.
-template <int L, bool record, bool guarded, bool everyLaneAccumulating = false>
-EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int numSections, bool shared,
+// With S above 0 the section count is S, known when compiled, and the section loop unrolls.
+template <int L, bool record, bool guarded, bool everyLaneAccumulating = false, int S = 0>
+EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int to, int runtimeSections, bool shared,
                                      LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
 {
+    const auto numSections = S > 0 ? S : runtimeSections;
+
     for (int i = from; i < to; ++i)
     {
         const auto position = (double) (i - runStart);
@@ -157,6 +129,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
         constexpr auto lanes = (size_t) L;
         alignas (32) double g[lanes], twoG[lanes], feedback[lanes], denominator[lanes], hpMix[lanes], bpMix[lanes], lpMix[lanes];
 
+        _Pragma ("GCC unroll 4")
         for (int k = 0; k < numSections; ++k)
         {
             if (k == 0 || ! shared)
@@ -207,8 +180,16 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
     }
 }
 
-// The first `accumulatingRun` samples of the run go without the check per lane whether its glide
-// has landed: none has.
+// The run up to its last sample: the first `accumulatingRun` samples without the check per
+// lane whether its glide has landed (none has), the rest with it.
+template <int L, bool guarded, int S>
+EXL_INLINE_BODY void glideRun (LaneFrame* x, int start, int split, int end, int numSections, bool shared, LaneGlides* glides,
+                               LaneStates& states) noexcept
+{
+    glideLanesBody<L, false, guarded, true, S> (x, start, start, split, numSections, shared, glides, states, nullptr, nullptr);
+    glideLanesBody<L, false, guarded, false, S> (x, start, split, end, numSections, shared, glides, states, nullptr, nullptr);
+}
+
 template <int L, bool guarded>
 EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared,
                                  LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept
@@ -216,8 +197,22 @@ EXL_INLINE_BODY void glideLanes (LaneFrame* x, int start, int end, int accumulat
     const auto unrecorded = inputs == nullptr ? end : end - 1;
     const auto split = std::clamp (start + accumulatingRun, start, unrecorded);
 
-    glideLanesBody<L, false, guarded, true> (x, start, start, split, numSections, shared, glides, states, inputs, outputs);
-    glideLanesBody<L, false, guarded> (x, start, split, unrecorded, numSections, shared, glides, states, inputs, outputs);
+    // The unguarded runs, nearly all the work, with the section count known when compiled;
+    // the guarded ones run only after a value that is not finite.
+    if constexpr (guarded)
+    {
+        glideRun<L, true, 0> (x, start, split, unrecorded, numSections, shared, glides, states);
+    }
+    else
+    {
+        switch (numSections)
+        {
+            case 1: glideRun<L, false, 1> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            case 2: glideRun<L, false, 2> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            case 3: glideRun<L, false, 3> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+            default: glideRun<L, false, 4> (x, start, split, unrecorded, numSections, shared, glides, states); break;
+        }
+    }
 
     if (inputs != nullptr)
         glideLanesBody<L, true, guarded> (x, start, end - 1, end, numSections, shared, glides, states, inputs, outputs);
@@ -316,196 +311,376 @@ LaneKernels kernelsFor (int numVoices) noexcept
 #undef EXL_LANE_KERNELS_OF
 }
 
+
 CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
 {
     CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
     return *ramps[c];
 }
 
-// The sections of up to 16 voices over a tile of samples held voice-interleaved: while the
-// coefficients glide, each sample runs through every section in turn with the glides stepped
-// in the same loop; once they have settled, each section runs over the rest of the tile.
-class LockstepCascades
+const CoefficientRamp& rampOf (const FilterStage& stage, int c) noexcept
 {
-public:
-    static constexpr int maxSections = maxLockstepSections;
-    static constexpr int tileLength = 32;
+    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+    return *ramps[c];
+}
 
-    LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoicesIn, int numSectionsIn) noexcept
-        : cascades (cascadesIn), numVoices (numVoicesIn), numSections (numSectionsIn), kernels (kernelsFor (numVoicesIn))
+constexpr int tileLength = 32;
+
+// Samples from..to of the tile into the lanes. Four voices by four samples at a time are
+// transposed in registers: element by element, the voices' rows and the lanes' columns
+// cost a load, a conversion and a store per sample. The conversions are the same either way.
+EXL_INLINE_BODY void loadTile (LaneFrame* x, float* const* samples, int numVoices, int t0, int from, int to) noexcept
+{
+    int v = 0;
+#if defined(__SSE2__)
+    for (; v + 4 <= numVoices; v += 4)
     {
-        // The stages of one voice often hold identical glides (an allpass copies its first stage
-        // into every new one and loads them all alike): then one set of glides serves them all,
-        // which gives the same values as stepping each.
-        shared = true;
-        for (int k = 1; k < numSections && shared; ++k)
-            for (int v = 0; v < numVoices && shared; ++v)
-                shared = stage (v, k).hasSameGlidesAs (stage (v, 0));
-
-        const auto lanes = kernels.lanes;
-
-        for (int k = 0; k < numSections; ++k)
+        int i = from;
+        for (; i + 4 <= to; i += 4)
         {
-            for (int v = numVoices; v < lanes; ++v)
-                states.s1[k][v] = states.s2[k][v] = 0.0;
+            auto r0 = _mm_loadu_ps (samples[v] + t0 + i);
+            auto r1 = _mm_loadu_ps (samples[v + 1] + t0 + i);
+            auto r2 = _mm_loadu_ps (samples[v + 2] + t0 + i);
+            auto r3 = _mm_loadu_ps (samples[v + 3] + t0 + i);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
 
-            for (int v = 0; v < numVoices; ++v)
+            const __m128 rows[] = { r0, r1, r2, r3 };
+            for (int k = 0; k < 4; ++k)
             {
-                const auto& s = stage (v, k);
-                states.s1[k][v] = s.s1;
-                states.s2[k][v] = s.s2;
-            }
-
-            // Shared glides are stepped on the first section only, and every section's settled
-            // coefficients are the first one's.
-            if (k > 0 && shared)
-            {
-                settledLanes[k] = settledLanes[0];
-                continue;
-            }
-
-            auto& glide = glides[k];
-            auto& settled = settledLanes[k];
-
-            // Only the lanes the kernels read; the voices' lanes are filled below.
-            for (int v = numVoices; v < lanes; ++v)
-            {
-                for (int c = 0; c < numCoefficients; ++c)
-                {
-                    glide.current[c][v] = glide.step[c][v] = glide.target[c][v] = glide.accumulating[c][v] = 0.0;
-                    countdowns[k][c][v] = 0;
-                }
-            }
-
-            for (int v = 0; v < numVoices; ++v)
-            {
-                const auto& s = stage (v, k);
-                const CoefficientRamp* ramps[] = { &s.g, &s.r, &s.highPassMix, &s.bandPassMix, &s.lowPassMix };
-
-                for (int c = 0; c < numCoefficients; ++c)
-                {
-                    const auto& ramp = *ramps[c];
-                    glide.current[c][v] = ramp.getCurrentValue();
-                    glide.step[c][v] = ramp.getStep();
-                    glide.target[c][v] = ramp.getTargetValue();
-                    countdowns[k][c][v] = ramp.getCountdown();
-                    glideSamples = std::max (glideSamples, countdowns[k][c][v]);
-                }
-            }
-
-            for (int v = 0; v < lanes; ++v)
-            {
-                const auto gv = glide.target[gIndex][v];
-                const auto rv = glide.target[rIndex][v];
-                settled.g[v] = gv;
-                settled.twoG[v] = 2.0 * gv;
-                settled.feedback[v] = 2.0 * rv + gv;
-                settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
-                settled.highPassMix[v] = glide.target[highPassIndex][v];
-                settled.bandPassMix[v] = glide.target[bandPassIndex][v];
-                settled.lowPassMix[v] = glide.target[lowPassIndex][v];
+                _mm_store_pd (x[i + k] + v, _mm_cvtps_pd (rows[k]));
+                _mm_store_pd (x[i + k] + v + 2, _mm_cvtps_pd (_mm_movehl_ps (rows[k], rows[k])));
             }
         }
 
-        glidedAtAll = glideSamples > 0;
+        for (; i < to; ++i)
+            for (int w = v; w < v + 4; ++w)
+                x[i][w] = (double) samples[w][t0 + i];
+    }
+#endif
+    for (; v < numVoices; ++v)
+        for (int i = from; i < to; ++i)
+            x[i][v] = (double) samples[v][t0 + i];
+}
 
-        // Lanes of unused voices run on silence.
-        for (auto& frame : x)
-            for (int v = numVoices; v < lanes; ++v)
-                frame[v] = 0.0;
+// The tile's n samples back to the voices, rounded to float.
+EXL_INLINE_BODY void storeTile (const LaneFrame* x, float* const* samples, int numVoices, int t0, int n) noexcept
+{
+    int v = 0;
+#if defined(__SSE2__)
+    for (; v + 4 <= numVoices; v += 4)
+    {
+        int i = 0;
+        for (; i + 4 <= n; i += 4)
+        {
+            __m128 rows[4];
+            for (int k = 0; k < 4; ++k)
+                rows[k] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (x[i + k] + v)), _mm_cvtpd_ps (_mm_load_pd (x[i + k] + v + 2)));
+
+            _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_ps (samples[v + k] + t0 + i, rows[k]);
+        }
+
+        for (; i < n; ++i)
+            for (int w = v; w < v + 4; ++w)
+                samples[w][t0 + i] = (float) x[i][w];
+    }
+#endif
+    for (; v < numVoices; ++v)
+        for (int i = 0; i < n; ++i)
+            samples[v][t0 + i] = (float) x[i][v];
+}
+
+// getNextValue adds the step while more than one step is left, then lands on the target
+// and stays there. A lane that has landed before the run steps from its target by -0,
+// which leaves every value as it is: only the lanes still gliding bound the run in which
+// the values need no check whether their glide has landed. Returns that run's length.
+int startRun (LaneBank& bank, const LaneLayout& layout, int lanes, int length) noexcept
+{
+    auto accumulatingRun = length;
+
+    for (int k = 0; k < (layout.shared ? 1 : layout.numSections); ++k)
+    {
+        auto& glide = bank.glides[k];
+
+        for (int c = 0; c < numCoefficients; ++c)
+        {
+            for (int v = 0; v < lanes; ++v)
+            {
+                auto& countdown = bank.countdowns[k][c][v];
+
+                if (countdown <= 0)
+                {
+                    // A landed glide's current value is its target.
+                    glide.current[c][v] = glide.target[c][v];
+                    glide.step[c][v] = -0.0;
+                    glide.accumulating[c][v] = 0.0;
+                    countdown = 0;
+                    continue;
+                }
+
+                const auto accumulating = std::min (countdown - 1, length);
+                glide.step[c][v] = glide.rampStep[c][v];
+                glide.accumulating[c][v] = (double) accumulating;
+                countdown = std::max (countdown - length, 0);
+                accumulatingRun = std::min (accumulatingRun, accumulating);
+            }
+        }
+    }
+
+    return accumulatingRun;
+}
+
+// The settled coefficients of lanes from..to of section k from its glides' targets.
+void settleTargets (LaneBank& bank, int k, int from, int to) noexcept
+{
+    const auto& glide = bank.glides[k];
+    auto& settled = bank.settled[k];
+
+    for (int v = from; v < to; ++v)
+    {
+        const auto gv = glide.target[gIndex][v];
+        const auto rv = glide.target[rIndex][v];
+        settled.g[v] = gv;
+        settled.twoG[v] = 2.0 * gv;
+        settled.feedback[v] = 2.0 * rv + gv;
+        settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+        settled.highPassMix[v] = glide.target[highPassIndex][v];
+        settled.bandPassMix[v] = glide.target[bandPassIndex][v];
+        settled.lowPassMix[v] = glide.target[lowPassIndex][v];
+    }
+}
+
+// Lanes beyond the voices: silent, zero states and coefficients, never landing anywhere.
+void clearUnusedLanes (LaneBank& bank, const LaneLayout& layout, int lanes) noexcept
+{
+    for (int k = 0; k < layout.numSections; ++k)
+    {
+        for (int v = layout.numVoices; v < lanes; ++v)
+        {
+            bank.states.s1[k][v] = bank.states.s2[k][v] = 0.0;
+            bank.inputs[k][v] = bank.outputs[k][v] = 0.0;
+        }
+
+        if (k > 0 && layout.shared)
+            continue;
+
+        auto& glide = bank.glides[k];
+        for (int c = 0; c < numCoefficients; ++c)
+        {
+            for (int v = layout.numVoices; v < lanes; ++v)
+            {
+                glide.current[c][v] = glide.step[c][v] = glide.target[c][v] = glide.accumulating[c][v] = glide.rampStep[c][v] = 0.0;
+                bank.countdowns[k][c][v] = 0;
+            }
+        }
+    }
+}
+
+// Shared glides: every section's settled coefficients are the first one's.
+void shareSettled (LaneBank& bank, const LaneLayout& layout) noexcept
+{
+    if (layout.shared)
+        for (int k = 1; k < layout.numSections; ++k)
+            bank.settled[k] = bank.settled[0];
+}
+} // namespace
+
+namespace lanes
+{
+// The sections of up to 16 voices over tiles of samples held voice-interleaved: while the
+// coefficients glide, each sample runs through every section in turn with the glides stepped
+// in the same loop; once they have settled, each section runs over the rest of the tile.
+void runLanes (LaneBank& bank, LaneLayout& layout, float* const* samples, int numSamples) noexcept
+{
+    const auto numVoices = layout.numVoices;
+    const auto numSections = layout.numSections;
+    const auto kernels = kernelsFor (numVoices);
+    const auto lanes = kernels.lanes;
+    auto& states = bank.states;
+
+    // Scratch only: written before it is read.
+    struct Scratch
+    {
+        alignas (32) LaneFrame x[tileLength];
+        LaneStates savedStates;
+        alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
+    } scratch;
+    auto* const x = scratch.x;
+
+    // Lanes of unused voices run on silence.
+    for (auto& frame : scratch.x)
+        for (int v = numVoices; v < lanes; ++v)
+            frame[v] = 0.0;
+
+    const auto saveStates = [&] {
+        for (int k = 0; k < numSections; ++k)
+        {
+            std::copy_n (states.s1[k], lanes, scratch.savedStates.s1[k]);
+            std::copy_n (states.s2[k], lanes, scratch.savedStates.s2[k]);
+        }
+    };
+    const auto restoreStates = [&] {
+        for (int k = 0; k < numSections; ++k)
+        {
+            std::copy_n (scratch.savedStates.s1[k], lanes, states.s1[k]);
+            std::copy_n (scratch.savedStates.s2[k], lanes, states.s2[k]);
+        }
+    };
+
+    for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
+    {
+        const auto n = std::min (tileLength, numSamples - t0);
+        const auto lastTile = t0 + n >= numSamples;
+
+        loadTile (x, samples, numVoices, t0, 0, n);
+
+        // Glides end within this tile or later: every section steps them sample by sample
+        // up to the last one's end (a section that has settled meanwhile uses its targets,
+        // the same values), then the settled sections run on.
+        const auto gliding = std::min (layout.glideSamples, n);
+
+        // Each run goes first without the per-sample guard against non-finite values. The
+        // guard clears a section whose output or states stop being finite; without it such a
+        // value stays: a state, once not finite, remains so (it only ever has terms added),
+        // and an output that is not finite makes the next section's states so, or is the
+        // last section's output. So when every state and the last output are finite at the
+        // end, the guard never acted and the results are the guarded run's; otherwise the
+        // run is repeated with the guard from where it started.
+        if (gliding > 0)
+        {
+            const auto accumulatingRun = startRun (bank, layout, lanes, gliding);
+            const auto recordLast = lastTile && gliding == n;
+            auto* const recordedInputs = recordLast ? bank.inputs : nullptr;
+            auto* const recordedOutputs = recordLast ? bank.outputs : nullptr;
+            const auto numGlides = layout.shared ? 1 : numSections;
+
+            saveStates();
+            for (int k = 0; k < numGlides; ++k)
+                for (int c = 0; c < numCoefficients; ++c)
+                    std::copy_n (bank.glides[k].current[c], lanes, scratch.savedCurrents[k][c]);
+
+            if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states,
+                                          recordedInputs, recordedOutputs))
+            {
+                restoreStates();
+                for (int k = 0; k < numGlides; ++k)
+                    for (int c = 0; c < numCoefficients; ++c)
+                        std::copy_n (scratch.savedCurrents[k][c], lanes, bank.glides[k].current[c]);
+                loadTile (x, samples, numVoices, t0, 0, gliding);
+                kernels.glide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states, recordedInputs,
+                               recordedOutputs);
+            }
+
+            layout.glideSamples -= gliding;
+        }
+
+        if (gliding < n)
+        {
+            auto* const recordedInputs = lastTile ? bank.inputs : nullptr;
+            auto* const recordedOutputs = lastTile ? bank.outputs : nullptr;
+
+            saveStates();
+
+            if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, bank.settled, recordedInputs, recordedOutputs))
+            {
+                restoreStates();
+                loadTile (x, samples, numVoices, t0, gliding, n);
+
+                for (int k = 0; k < numSections; ++k)
+                {
+                    if (lastTile)
+                        std::copy_n (x[n - 1], numVoices, bank.inputs[k]);
+
+                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], bank.settled[k]);
+
+                    if (lastTile)
+                        std::copy_n (x[n - 1], numVoices, bank.outputs[k]);
+                }
+            }
+        }
+
+        storeTile (x, samples, numVoices, t0, n);
+    }
+}
+} // namespace lanes
+
+namespace
+{
+// One call's lanes, loaded from the voices' stages and stored back after the run.
+class LockstepCascades
+{
+public:
+    LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoices, int numSections) noexcept
+        : cascades (cascadesIn)
+    {
+        layout.numVoices = numVoices;
+        layout.numSections = numSections;
+
+        // The stages of one voice often hold identical glides (an allpass copies its first stage
+        // into every new one and loads them all alike): then one set of glides serves them all,
+        // which gives the same values as stepping each.
+        layout.shared = true;
+        for (int k = 1; k < numSections && layout.shared; ++k)
+            for (int v = 0; v < numVoices && layout.shared; ++v)
+                layout.shared = stage (v, k).hasSameGlidesAs (stage (v, 0));
+
+        const auto lanes = kernelsFor (numVoices).lanes;
+        clearUnusedLanes (bank, layout, lanes);
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            for (int v = 0; v < numVoices; ++v)
+            {
+                const auto& s = stage (v, k);
+                bank.states.s1[k][v] = s.s1;
+                bank.states.s2[k][v] = s.s2;
+            }
+
+            // Shared glides are stepped on the first section only.
+            if (k > 0 && layout.shared)
+                continue;
+
+            auto& glide = bank.glides[k];
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                const auto& s = stage (v, k);
+
+                for (int c = 0; c < numCoefficients; ++c)
+                {
+                    const auto& ramp = rampOf (s, c);
+                    glide.current[c][v] = ramp.getCurrentValue();
+                    glide.rampStep[c][v] = ramp.getStep();
+                    glide.target[c][v] = ramp.getTargetValue();
+                    bank.countdowns[k][c][v] = ramp.getCountdown();
+                    layout.glideSamples = std::max (layout.glideSamples, ramp.getCountdown());
+                }
+            }
+
+            settleTargets (bank, k, 0, lanes);
+        }
+
+        shareSettled (bank, layout);
+        glidedAtAll = layout.glideSamples > 0;
     }
 
     void process (float* const* samples, int numSamples) noexcept
     {
-        for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
-        {
-            const auto n = std::min (tileLength, numSamples - t0);
-            const auto lastTile = t0 + n >= numSamples;
+        runLanes (bank, layout, samples, numSamples);
 
-            loadTile (samples, t0, 0, n);
-
-            // Glides end within this tile or later: every section steps them sample by sample
-            // up to the last one's end (a section that has settled meanwhile uses its targets,
-            // the same values), then the settled sections run on.
-            const auto gliding = std::min (glideSamples, n);
-
-            // Each run goes first without the per-sample guard against non-finite values. The
-            // guard clears a section whose output or states stop being finite; without it such a
-            // value stays: a state, once not finite, remains so (it only ever has terms added),
-            // and an output that is not finite makes the next section's states so, or is the
-            // last section's output. So when every state and the last output are finite at the
-            // end, the guard never acted and the results are the guarded run's; otherwise the
-            // run is repeated with the guard from where it started.
-            if (gliding > 0)
-            {
-                startRun (gliding);
-                const auto recordLast = lastTile && gliding == n;
-                auto* const recordedInputs = recordLast ? inputs : nullptr;
-                auto* const recordedOutputs = recordLast ? outputs : nullptr;
-                const auto numGlides = shared ? 1 : numSections;
-
-                saveStates();
-                for (int k = 0; k < numGlides; ++k)
-                    for (int c = 0; c < numCoefficients; ++c)
-                        std::copy_n (glides[k].current[c], kernels.lanes, savedCurrents[k][c]);
-
-                if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, shared, glides, states, recordedInputs, recordedOutputs))
-                {
-                    restoreStates();
-                    for (int k = 0; k < numGlides; ++k)
-                        for (int c = 0; c < numCoefficients; ++c)
-                            std::copy_n (savedCurrents[k][c], kernels.lanes, glides[k].current[c]);
-                    loadTile (samples, t0, 0, gliding);
-                    kernels.glide (x, 0, gliding, accumulatingRun, numSections, shared, glides, states, recordedInputs, recordedOutputs);
-                }
-
-                glideSamples -= gliding;
-
-                if (recordLast)
-                    keepLastSample();
-            }
-
-            if (gliding < n)
-            {
-                auto* const recordedInputs = lastTile ? inputs : nullptr;
-                auto* const recordedOutputs = lastTile ? outputs : nullptr;
-
-                saveStates();
-
-                if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, settledLanes, recordedInputs, recordedOutputs))
-                {
-                    restoreStates();
-                    loadTile (samples, t0, gliding, n);
-
-                    for (int k = 0; k < numSections; ++k)
-                    {
-                        if (lastTile)
-                            std::copy_n (x[n - 1], numVoices, inputs[k]);
-
-                        kernels.settle (x, gliding, n, states.s1[k], states.s2[k], settledLanes[k]);
-
-                        if (lastTile)
-                            std::copy_n (x[n - 1], numVoices, outputs[k]);
-                    }
-                }
-
-                if (lastTile)
-                    keepLastSample();
-            }
-
-            storeTile (samples, t0, n);
-        }
-
-        for (int k = 0; k < numSections; ++k)
+        for (int k = 0; k < layout.numSections; ++k)
         {
             // Shared glides were stepped once, on the first section.
-            const auto& glide = glides[shared ? 0 : k];
+            const auto& glide = bank.glides[layout.shared ? 0 : k];
 
-            for (int v = 0; v < numVoices; ++v)
+            for (int v = 0; v < layout.numVoices; ++v)
             {
                 auto& s = stage (v, k);
-                s.s1 = states.s1[k][v];
-                s.s2 = states.s2[k][v];
+                s.s1 = bank.states.s1[k][v];
+                s.s2 = bank.states.s2[k][v];
+                s.input = bank.inputs[k][v];
+                s.output = bank.outputs[k][v];
 
                 // With no glide under way at the start, none was stepped.
                 for (int c = 0; c < numCoefficients && glidedAtAll; ++c)
@@ -514,7 +689,7 @@ public:
                     if (ramp.getCountdown() <= 0)
                         continue;
 
-                    const auto left = countdowns[shared ? 0 : k][c][v];
+                    const auto left = bank.countdowns[layout.shared ? 0 : k][c][v];
                     ramp.setGlideState (left > 0 ? glide.current[c][v] : glide.target[c][v], left);
                 }
             }
@@ -524,157 +699,10 @@ public:
 private:
     FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
 
-    // Samples from..to of the tile into the lanes. Four voices by four samples at a time are
-    // transposed in registers: element by element, the voices' rows and the lanes' columns
-    // cost a load, a conversion and a store per sample. The conversions are the same either way.
-    void loadTile (float* const* samples, int t0, int from, int to) noexcept
-    {
-        int v = 0;
-#if defined(__SSE2__)
-        for (; v + 4 <= numVoices; v += 4)
-        {
-            int i = from;
-            for (; i + 4 <= to; i += 4)
-            {
-                auto r0 = _mm_loadu_ps (samples[v] + t0 + i);
-                auto r1 = _mm_loadu_ps (samples[v + 1] + t0 + i);
-                auto r2 = _mm_loadu_ps (samples[v + 2] + t0 + i);
-                auto r3 = _mm_loadu_ps (samples[v + 3] + t0 + i);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-
-                const __m128 rows[] = { r0, r1, r2, r3 };
-                for (int k = 0; k < 4; ++k)
-                {
-                    _mm_store_pd (x[i + k] + v, _mm_cvtps_pd (rows[k]));
-                    _mm_store_pd (x[i + k] + v + 2, _mm_cvtps_pd (_mm_movehl_ps (rows[k], rows[k])));
-                }
-            }
-
-            for (; i < to; ++i)
-                for (int w = v; w < v + 4; ++w)
-                    x[i][w] = (double) samples[w][t0 + i];
-        }
-#endif
-        for (; v < numVoices; ++v)
-            for (int i = from; i < to; ++i)
-                x[i][v] = (double) samples[v][t0 + i];
-    }
-
-    // The tile's n samples back to the voices, rounded to float.
-    void storeTile (float* const* samples, int t0, int n) noexcept
-    {
-        int v = 0;
-#if defined(__SSE2__)
-        for (; v + 4 <= numVoices; v += 4)
-        {
-            int i = 0;
-            for (; i + 4 <= n; i += 4)
-            {
-                __m128 rows[4];
-                for (int k = 0; k < 4; ++k)
-                    rows[k] = _mm_movelh_ps (_mm_cvtpd_ps (_mm_load_pd (x[i + k] + v)), _mm_cvtpd_ps (_mm_load_pd (x[i + k] + v + 2)));
-
-                _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
-                for (int k = 0; k < 4; ++k)
-                    _mm_storeu_ps (samples[v + k] + t0 + i, rows[k]);
-            }
-
-            for (; i < n; ++i)
-                for (int w = v; w < v + 4; ++w)
-                    samples[w][t0 + i] = (float) x[i][w];
-        }
-#endif
-        for (; v < numVoices; ++v)
-            for (int i = 0; i < n; ++i)
-                samples[v][t0 + i] = (float) x[i][v];
-    }
-
-    void saveStates() noexcept
-    {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (states.s1[k], kernels.lanes, savedStates.s1[k]);
-            std::copy_n (states.s2[k], kernels.lanes, savedStates.s2[k]);
-        }
-    }
-
-    void restoreStates() noexcept
-    {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (savedStates.s1[k], kernels.lanes, states.s1[k]);
-            std::copy_n (savedStates.s2[k], kernels.lanes, states.s2[k]);
-        }
-    }
-
-    // Each section's input and output of the block's last sample, as processSample leaves them.
-    void keepLastSample() noexcept
-    {
-        for (int k = 0; k < numSections; ++k)
-        {
-            for (int v = 0; v < numVoices; ++v)
-            {
-                stage (v, k).input = inputs[k][v];
-                stage (v, k).output = outputs[k][v];
-            }
-        }
-    }
-
-    // getNextValue adds the step while more than one step is left, then lands on the target
-    // and stays there. A lane that has landed before the run steps from its target by -0,
-    // which leaves every value as it is: only the lanes still gliding bound the run in which
-    // the values need no check whether their glide has landed.
-    void startRun (int length) noexcept
-    {
-        accumulatingRun = length;
-
-        for (int k = 0; k < (shared ? 1 : numSections); ++k)
-        {
-            auto& glide = glides[k];
-
-            for (int c = 0; c < numCoefficients; ++c)
-            {
-                for (int v = 0; v < kernels.lanes; ++v)
-                {
-                    auto& countdown = countdowns[k][c][v];
-
-                    if (countdown <= 0)
-                    {
-                        // A landed glide's current value is never read again.
-                        glide.current[c][v] = glide.target[c][v];
-                        glide.step[c][v] = -0.0;
-                        glide.accumulating[c][v] = 0.0;
-                        countdown = 0;
-                        continue;
-                    }
-
-                    const auto accumulating = std::min (countdown - 1, length);
-                    glide.accumulating[c][v] = (double) accumulating;
-                    countdown = std::max (countdown - length, 0);
-                    accumulatingRun = std::min (accumulatingRun, accumulating);
-                }
-            }
-        }
-    }
-
     std::vector<FilterStage>* const* cascades;
-    int numVoices;
-    int numSections;
-    LaneKernels kernels;
-    bool shared = true;
-    int glideSamples = 0;
+    LaneLayout layout;
     bool glidedAtAll = false;
-    int accumulatingRun = 0;
-    int countdowns[maxSections][numCoefficients][maxLanes];
-
-    LaneGlides glides[maxSections];
-    SettledLanes settledLanes[maxSections];
-    LaneStates states;
-    LaneStates savedStates;
-    alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
-    alignas (32) LaneFrame inputs[maxSections];
-    alignas (32) LaneFrame outputs[maxSections];
-    alignas (32) LaneFrame x[tileLength];
+    LaneBank bank;
 };
 } // namespace
 
@@ -684,7 +712,7 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
         return;
 
     const auto numSections = cascades[0]->size();
-    auto lockstep = numVoices <= maxLanes && numSections <= (size_t) LockstepCascades::maxSections;
+    auto lockstep = numVoices <= maxLanes && numSections <= (size_t) maxSections;
 
     for (int v = 1; v < numVoices && lockstep; ++v)
         lockstep = cascades[v]->size() == numSections;
@@ -703,5 +731,297 @@ void processCascades (std::vector<FilterStage>* const* cascades, float* const* s
 
     LockstepCascades lockstepCascades (cascades, numVoices, (int) numSections);
     lockstepCascades.process (samples, numSamples);
+}
+
+//==============================================================================
+void LaneDesigns::set (int voice, const Biquad& b, const StateVariableCoefficients& c, bool isFinite) noexcept
+{
+    const double biquadValues[] = { b.b0, b.b1, b.b2, b.a0, b.a1, b.a2 };
+    const double values[] = { c.g, c.r, c.highPassMix, c.bandPassMix, c.lowPassMix };
+
+    for (int i = 0; i < 6; ++i)
+        biquad[i][voice] = biquadValues[i];
+    for (int i = 0; i < numCoefficients; ++i)
+        coefficients[i][voice] = values[i];
+    finite[voice] = isFinite;
+    ++generation;
+}
+
+Biquad LaneDesigns::biquadOf (int voice) const noexcept
+{
+    return { biquad[0][voice], biquad[1][voice], biquad[2][voice], biquad[3][voice], biquad[4][voice], biquad[5][voice] };
+}
+
+StateVariableCoefficients LaneDesigns::coefficientsOf (int voice) const noexcept
+{
+    StateVariableCoefficients c;
+    c.g = coefficients[gIndex][voice];
+    c.r = coefficients[rIndex][voice];
+    c.highPassMix = coefficients[highPassIndex][voice];
+    c.bandPassMix = coefficients[bandPassIndex][voice];
+    c.lowPassMix = coefficients[lowPassIndex][voice];
+    return c;
+}
+
+//==============================================================================
+bool CascadeLanes::canHold (std::vector<FilterStage>* const* cascades, int numVoices) noexcept
+{
+    if (numVoices <= 0 || numVoices > maxLanes)
+        return false;
+
+    const auto numSections = cascades[0]->size();
+    if (numSections == 0 || numSections > (size_t) maxSections)
+        return false;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& stages = *cascades[v];
+        if (stages.size() != numSections)
+            return false;
+
+        // Biquad, glides (glide lengths included) and whether coefficients arrived.
+        for (size_t k = 1; k < numSections; ++k)
+            if (! stages[k].hasSameCoefficientsAs (stages[0]))
+                return false;
+    }
+
+    return true;
+}
+
+void CascadeLanes::takeIn (std::vector<FilterStage>* const* cascades, int numVoices) noexcept
+{
+    layout.numVoices = numVoices;
+    layout.numSections = (int) cascades[0]->size();
+    layout.shared = true;
+    layout.glideSamples = 0;
+
+    // Every lane beyond the voices, not only those the kernels run: loads work on all 16.
+    clearUnusedLanes (bank, layout, maxLanes);
+    const auto lanes = kernelsFor (numVoices).lanes;
+
+    for (int v = numVoices; v < maxLanes; ++v)
+    {
+        hasCoefficients[v] = false;
+        for (auto& row : biquad)
+            row[v] = 0.0;
+        for (auto& row : rampLengths)
+            row[v] = 0;
+    }
+
+    auto& glide = bank.glides[0];
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        const auto& stages = *cascades[v];
+
+        for (int k = 0; k < layout.numSections; ++k)
+        {
+            const auto& s = stages[(size_t) k];
+            bank.states.s1[k][v] = s.s1;
+            bank.states.s2[k][v] = s.s2;
+            bank.inputs[k][v] = s.input;
+            bank.outputs[k][v] = s.output;
+        }
+
+        const auto& first = stages[0];
+        const auto b = first.getBiquad();
+        const double biquadValues[] = { b.b0, b.b1, b.b2, b.a0, b.a1, b.a2 };
+        for (int i = 0; i < 6; ++i)
+            biquad[i][v] = biquadValues[i];
+        hasCoefficients[v] = first.hasCoefficients;
+
+        for (int c = 0; c < numCoefficients; ++c)
+        {
+            const auto& ramp = rampOf (first, c);
+            glide.current[c][v] = ramp.getCurrentValue();
+            glide.rampStep[c][v] = ramp.getStep();
+            glide.target[c][v] = ramp.getTargetValue();
+            bank.countdowns[0][c][v] = ramp.getCountdown();
+            rampLengths[c][v] = ramp.getRampLength();
+            layout.glideSamples = std::max (layout.glideSamples, ramp.getCountdown());
+        }
+    }
+
+    settleTargets (bank, 0, 0, lanes);
+    shareSettled (bank, layout);
+}
+
+void CascadeLanes::putBack (std::vector<FilterStage>* const* cascades) noexcept
+{
+    const auto& glide = bank.glides[0];
+
+    for (int v = 0; v < layout.numVoices; ++v)
+    {
+        auto& stages = *cascades[v];
+
+        for (int k = 0; k < layout.numSections; ++k)
+        {
+            auto& s = stages[(size_t) k];
+            s.s1 = bank.states.s1[k][v];
+            s.s2 = bank.states.s2[k][v];
+            s.input = bank.inputs[k][v];
+            s.output = bank.outputs[k][v];
+            s.storeBiquad ({ biquad[0][v], biquad[1][v], biquad[2][v], biquad[3][v], biquad[4][v], biquad[5][v] });
+            s.hasCoefficients = hasCoefficients[v];
+
+            for (int c = 0; c < numCoefficients; ++c)
+            {
+                auto& ramp = rampOf (s, c);
+                const auto left = bank.countdowns[0][c][v];
+                // A landed glide's value is its target (the lanes step on past it).
+                ramp.restore (left > 0 ? glide.current[c][v] : glide.target[c][v], glide.target[c][v], glide.rampStep[c][v], left,
+                              rampLengths[c][v]);
+            }
+        }
+    }
+
+    layout = {};
+}
+
+namespace
+{
+// CoefficientRamp::setTargetValue on one glide of every lane below numLanes whose `retarget` is
+// 1, or setCurrentAndTargetValue where `fresh` is 1 too: side by side, without branches, in
+// doubles only so that the loops run on whole vectors. `countdown` and `rampLength` are the
+// lanes' integers as doubles; the new countdowns come back there.
+EXL_LANE_CLONES void retargetLanes (double* __restrict current, double* __restrict target, double* __restrict rampStep,
+                                    double* __restrict countdown, const double* __restrict rampLength,
+                                    const double* __restrict values, const double* __restrict retarget,
+                                    const double* __restrict fresh, int numLanes) noexcept
+{
+    constexpr auto smallest = std::numeric_limits<double>::min();
+    constexpr auto epsilon = std::numeric_limits<double>::epsilon();
+
+    // The new steps in a loop of their own: under a select, the compiler would move the
+    // division into a branch, since it may trap, and keep the loop scalar.
+    alignas (32) double steps[maxLanes];
+    EXL_LANE_LOOP
+    for (int v = 0; v < numLanes; ++v)
+        steps[v] = (values[v] - (countdown[v] > 0.0 ? current[v] : target[v])) / rampLength[v];
+
+    EXL_LANE_LOOP
+    for (int v = 0; v < numLanes; ++v)
+    {
+        const auto value = values[v];
+        const auto was = target[v];
+        const auto left = countdown[v];
+        const auto length = rampLength[v];
+        // A landed glide's value is its target (the lanes step on past it).
+        const auto from = left > 0.0 ? current[v] : was;
+
+        // CoefficientRamp::approximatelyEqual; x - x is 0 exactly when x is finite. Every term
+        // is computed on every lane: the selects below pick.
+        const auto difference = std::abs (value - was);
+        const auto finite = ((value - value) == 0.0) & ((was - was) == 0.0);
+        const auto withinRounding = (difference <= smallest) | (difference <= epsilon * std::max (std::abs (value), std::abs (was)));
+        const auto close = (finite & withinRounding) | (! finite & (value == was));
+
+        const auto isFresh = fresh[v] != 0.0;
+        const auto jump = isFresh | (length <= 0.0);
+        const auto moves = (retarget[v] != 0.0) & (isFresh | ! close);
+
+        current[v] = moves & jump ? value : from;
+        target[v] = moves ? value : was;
+        rampStep[v] = moves & ! jump ? steps[v] : rampStep[v];
+        countdown[v] = moves ? (jump ? 0.0 : length) : left;
+    }
+}
+} // namespace
+
+void CascadeLanes::load (const LaneDesigns& designs, int numToLoad) noexcept
+{
+    numToLoad = std::min (numToLoad, layout.numVoices);
+    alignas (32) double retarget[maxLanes], fresh[maxLanes];
+    auto loading = false;
+
+    for (int v = 0; v < numToLoad; ++v)
+    {
+        // Same biquad, same targets: nothing to do (FilterStage::holds).
+        uint64_t difference = 0;
+        for (int i = 0; i < 6; ++i)
+        {
+            uint64_t a, b;
+            std::memcpy (&a, &biquad[i][v], sizeof (a));
+            std::memcpy (&b, &designs.biquad[i][v], sizeof (b));
+            difference |= a ^ b;
+        }
+
+        const auto loads = designs.finite[v] && ! (hasCoefficients[v] && difference == 0);
+        retarget[v] = loads ? 1.0 : 0.0;
+        fresh[v] = hasCoefficients[v] ? 0.0 : 1.0;
+        loading = loading || loads;
+
+        if (loads)
+        {
+            for (int i = 0; i < 6; ++i)
+                biquad[i][v] = designs.biquad[i][v];
+            hasCoefficients[v] = true;
+        }
+    }
+
+    if (! loading)
+        return;
+
+    auto& glide = bank.glides[0];
+
+    for (int c = 0; c < numCoefficients; ++c)
+    {
+        alignas (32) double countdown[maxLanes], rampLength[maxLanes];
+        auto* const countdowns = bank.countdowns[0][c];
+
+        for (int v = 0; v < numToLoad; ++v)
+        {
+            countdown[v] = (double) countdowns[v];
+            rampLength[v] = (double) rampLengths[c][v];
+        }
+
+        retargetLanes (glide.current[c], glide.target[c], glide.rampStep[c], countdown, rampLength, designs.coefficients[c], retarget, fresh,
+                       numToLoad);
+
+        for (int v = 0; v < numToLoad; ++v)
+        {
+            countdowns[v] = (int) countdown[v];
+            layout.glideSamples = std::max (layout.glideSamples, countdowns[v]);
+        }
+    }
+
+    settleTargets (bank, 0, 0, numToLoad);
+    shareSettled (bank, layout);
+}
+
+bool CascadeLanes::hasSameCoefficientsAs (const CascadeLanes& other) const noexcept
+{
+    // Whole arrays: lanes beyond the voices hold zeros in both. A landed glide's value may
+    // differ between holders that stepped past it differently; it counts as a difference.
+    const auto& a = bank.glides[0];
+    const auto& b = other.bank.glides[0];
+    return isHolding() && layout.numVoices == other.layout.numVoices && layout.numSections == other.layout.numSections
+        && std::memcmp (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients)) == 0
+        && std::memcmp (biquad, other.biquad, sizeof (biquad)) == 0 && std::memcmp (rampLengths, other.rampLengths, sizeof (rampLengths)) == 0
+        && std::memcmp (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0])) == 0
+        && std::memcmp (a.current, b.current, sizeof (a.current)) == 0 && std::memcmp (a.target, b.target, sizeof (a.target)) == 0
+        && std::memcmp (a.rampStep, b.rampStep, sizeof (a.rampStep)) == 0;
+}
+
+void CascadeLanes::takeCoefficientsFrom (const CascadeLanes& other) noexcept
+{
+    auto& a = bank.glides[0];
+    const auto& b = other.bank.glides[0];
+    std::memcpy (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients));
+    std::memcpy (biquad, other.biquad, sizeof (biquad));
+    std::memcpy (rampLengths, other.rampLengths, sizeof (rampLengths));
+    std::memcpy (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0]));
+    std::memcpy (a.current, b.current, sizeof (a.current));
+    std::memcpy (a.target, b.target, sizeof (a.target));
+    std::memcpy (a.rampStep, b.rampStep, sizeof (a.rampStep));
+    for (int k = 0; k < layout.numSections; ++k)
+        bank.settled[k] = other.bank.settled[k];
+    layout.glideSamples = other.layout.glideSamples;
+}
+
+void CascadeLanes::process (float* const* samples, int numSamples) noexcept
+{
+    if (isHolding() && numSamples > 0)
+        runLanes (bank, layout, samples, numSamples);
 }
 } // namespace exl::dsp

@@ -35,6 +35,15 @@ public:
         current = newCurrent;
         countdown = newCountdown;
     }
+    // Every field at once, as getters above returned them.
+    void restore (double newCurrent, double newTarget, double newStep, int newCountdown, int newRampLength) noexcept
+    {
+        current = newCurrent;
+        target = newTarget;
+        step = newStep;
+        countdown = newCountdown;
+        stepsToTarget = newRampLength;
+    }
     bool isSmoothing() const noexcept { return countdown > 0; }
 
     // |a - b| <= smallest normal double, or <= epsilon x the larger magnitude; values that

@@ -443,3 +443,137 @@ TEST (AllpassProcessor, SharedLoadsEqualLoadingEachStageAlone)
         }
     }
 }
+
+// The objects keep their voices in lanes across blocks, and a channel whose lanes are alike the
+// first channel's copies its load. Whatever makes that layout stale (the voice count, an Order
+// change, a second prepare, an outside look at a filter), leaves the slot idle for a while
+// (another effect in the slot, bypass) or sets the channels apart must leave the output what
+// filters of their own give, loaded and run one voice at a time, bit for bit.
+TEST (AllpassProcessor, LanesKeptAcrossBlocksMatchFiltersRunAlone)
+{
+    constexpr int channels = 2;
+    AllpassSlot slot (0, channels, 48000.0);
+    slot.directors.set (slot.id ("Order"), 1.0f);
+    slot.directors.set (slot.id ("Cutoff") + "_VectorSpace1X", 0.2f);
+    Spaces spaces (16);
+    for (size_t v = 0; v < 16; ++v)
+        spaces.spaces[0].output.x[v] = (float) v / 16.0f;
+
+    std::array<std::array<AllpassFilter, qvl::maxVoices>, channels> alone;
+    for (auto& filters : alone)
+    {
+        for (auto& filter : filters)
+        {
+            filter.setSampleRate (48000.0);
+            filter.setStageCount (slot.parameters->stageCount);
+        }
+    }
+
+    const auto setOrder = [&] (float value) {
+        slot.directors.set (slot.id ("Order"), value);
+        for (auto& filters : alone)
+            for (auto& filter : filters)
+                filter.setStageCount (slot.parameters->stageCount);
+    };
+
+    struct Block
+    {
+        int length, voices;
+        enum Event { none, idle, order4, order1, sameOrder, prepare, look, firstChannelOnly } event;
+    };
+    const Block blocks[] = {
+        { 64, 16, Block::none }, { 1, 16, Block::none }, { 33, 16, Block::none }, { 128, 16, Block::order4 },
+        { 7, 16, Block::none }, { 256, 5, Block::none }, { 32, 5, Block::none }, { 100, 5, Block::idle },
+        { 64, 16, Block::none }, { 300, 16, Block::prepare }, { 32, 16, Block::look }, { 50, 1, Block::order1 },
+        { 90, 1, Block::sameOrder }, { 32, 12, Block::idle }, { 128, 12, Block::none }, { 64, 12, Block::firstChannelOnly },
+        { 200, 12, Block::none }, { 500, 16, Block::none },
+    };
+
+    qvl::VoiceBuffers buffers;
+    int sample = 0;
+
+    for (size_t b = 0; b < std::size (blocks); ++b)
+    {
+        const auto& block = blocks[b];
+        SCOPED_TRACE ("block " + std::to_string (b));
+
+        switch (block.event)
+        {
+            case Block::order4: setOrder (3.0f); break;
+            case Block::order1: setOrder (0.0f); break;
+            case Block::sameOrder: setOrder (0.0f); break;
+            case Block::prepare:
+                for (auto& object : slot.objects)
+                    object.prepare (48000.0);
+                for (auto& filters : alone)
+                    for (auto& filter : filters)
+                        filter.setSampleRate (48000.0);
+                break;
+            case Block::look: EXPECT_EQ (slot.objects[1].getFilter (3).getNumStages(), 4); break;
+            case Block::idle:
+            case Block::firstChannelOnly:
+            case Block::none: break;
+        }
+
+        // The cutoff moves every block, so the glides run on through most of them.
+        slot.directors.set (slot.id ("Cutoff"), 0.3f + 0.05f * (float) (b % 5));
+
+        // Idle: the slot holds another effect or the processor is bypassed; nothing runs.
+        if (block.event == Block::idle)
+        {
+            sample += block.length;
+            continue;
+        }
+
+        slot.parameters->update (spaces.get(), block.voices);
+        for (auto& filters : alone)
+        {
+            for (int v = 0; v < block.voices; ++v)
+            {
+                auto& filter = filters[(size_t) v];
+                const auto value = slot.parameters->cutoff.getVoiceValue (v);
+                filter.setCoefficients (AllpassFilter::design ((double) qvl::cutoffToFrequency (value), filter.getSampleRate()));
+            }
+        }
+
+        setUpVoices (buffers, block.voices, block.length);
+
+        // One channel alone: from here on the channels' glides differ, and each loads its own.
+        for (int k = 0; k < (block.event == Block::firstChannelOnly ? 1 : channels); ++k)
+        {
+            std::vector<std::vector<float>> expected;
+            for (int v = 0; v < block.voices; ++v)
+            {
+                auto& input = expected.emplace_back ((size_t) block.length);
+                for (int i = 0; i < block.length; ++i)
+                    input[(size_t) i] = 0.4f * std::sin (0.003f * (float) ((sample + i) * (v + 1)) + (float) k);
+                std::copy (input.begin(), input.end(), buffers[v]);
+                alone[(size_t) k][(size_t) v].process (input.data(), block.length);
+            }
+
+            slot.objects[(size_t) k].process (buffers);
+
+            for (int v = 0; v < block.voices; ++v)
+                ASSERT_EQ (std::memcmp (buffers[v], expected[(size_t) v].data(), (size_t) block.length * sizeof (float)), 0)
+                    << "channel " << k << ", voice " << v;
+        }
+
+        sample += block.length;
+    }
+
+    for (int k = 0; k < channels; ++k)
+    {
+        for (int v = 0; v < qvl::maxVoices; ++v)
+        {
+            const auto& stages = slot.objects[(size_t) k].getFilter (v).getStages();
+            const auto& expected = alone[(size_t) k][(size_t) v].getStages();
+            ASSERT_EQ (stages.size(), expected.size());
+            for (size_t s = 0; s < stages.size(); ++s)
+            {
+                EXPECT_TRUE (stages[s].hasSameCoefficientsAs (expected[s])) << k << " " << v << " " << s;
+                EXPECT_EQ (0, std::memcmp (&stages[s].s1, &expected[s].s1, sizeof (double)));
+                EXPECT_EQ (0, std::memcmp (&stages[s].s2, &expected[s].s2, sizeof (double)));
+            }
+        }
+    }
+}

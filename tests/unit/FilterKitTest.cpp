@@ -619,3 +619,199 @@ TEST (FilterKit, VoicesInLockstepMatchEachCascadeAlone)
         }
     }
 }
+
+// Voices held in lanes across blocks, with designs loaded straight into the lanes between
+// blocks, give what each voice's stages give alone, bit for bit: outputs, and once put back,
+// states, biquads and glides. Every lane count and section count; loads of a new design, of
+// the same one, of one within rounding, of a refused one and into part of the voices; a voice
+// whose first design arrives while held; glides of 0 and 240 steps; bad input; a put back and
+// take in part-way.
+TEST (FilterKit, VoicesHeldInLanesAcrossBlocksMatchEachCascadeAlone)
+{
+    struct Setup
+    {
+        int voices, sections, rampLength;
+    };
+
+    for (const auto setup : { Setup { 1, 1, 240 }, Setup { 2, 4, 240 }, Setup { 3, 2, 240 }, Setup { 4, 3, 240 }, Setup { 7, 4, 240 },
+                              Setup { 8, 1, 0 }, Setup { 11, 2, 240 }, Setup { 12, 4, 240 }, Setup { 13, 3, 240 }, Setup { 16, 4, 240 },
+                              Setup { 16, 2, 0 } })
+    {
+        const auto where = std::to_string (setup.voices) + " voices, " + std::to_string (setup.sections) + " sections, ramp "
+                         + std::to_string (setup.rampLength);
+        SCOPED_TRACE (where);
+
+        // The last voice has no coefficients until the first load.
+        std::vector<std::vector<FilterStage>> alone ((size_t) setup.voices);
+        for (int v = 0; v < setup.voices; ++v)
+        {
+            for (int k = 0; k < setup.sections; ++k)
+            {
+                auto& stage = alone[(size_t) v].emplace_back();
+                stage.setRampLength (setup.rampLength);
+                if (v < setup.voices - 1 || setup.voices == 1)
+                    stage.setCoefficients (allpassAt (300.0 + 150.0 * v));
+            }
+        }
+
+        auto held = alone;
+        std::vector<std::vector<FilterStage>*> cascades;
+        for (auto& stages : held)
+            cascades.push_back (&stages);
+
+        exl::dsp::CascadeLanes lanes;
+        ASSERT_TRUE (exl::dsp::CascadeLanes::canHold (cascades.data(), setup.voices));
+        lanes.takeIn (cascades.data(), setup.voices);
+        ASSERT_EQ (lanes.getNumVoices(), setup.voices);
+        ASSERT_EQ (lanes.getNumSections(), setup.sections);
+
+        const auto expectStagesAlike = [&] (const std::string& when) {
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                for (int k = 0; k < setup.sections; ++k)
+                {
+                    const auto& a = held[(size_t) v][(size_t) k];
+                    const auto& b = alone[(size_t) v][(size_t) k];
+                    const auto at = when + ", voice " + std::to_string (v) + ", section " + std::to_string (k);
+                    expectSameStage (a, b, at);
+                    EXPECT_TRUE (a.hasSameCoefficientsAs (b)) << at;
+                    EXPECT_EQ (a.g.getRampLength(), b.g.getRampLength()) << at;
+                }
+            }
+        };
+
+        std::vector<std::vector<float>> signal ((size_t) setup.voices);
+        int sample = 0;
+        int step = 0;
+
+        for (const auto length : { 50, 1, 31, 33, 100, 64, 300, 7, 240, 32, 500 })
+        {
+            ++step;
+
+            // Before most blocks some voices take a design: a new one, or (step 3) the one they
+            // hold, or (step 5) one within rounding of it, or (step 6) a refused one; step 8
+            // loads only the first half of the voices.
+            exl::dsp::LaneDesigns designs;
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                auto frequency = 2000.0 + 400.0 * step + 90.0 * v;
+                if (step == 3 || step == 5)
+                    frequency = 2000.0 + 400.0 * 2 + 90.0 * v;
+                auto biquad = allpassAt (frequency);
+                if (step == 5)
+                    biquad.b0 = std::nextafter (biquad.b0, 1.0);
+                exl::dsp::StateVariableCoefficients c;
+                auto finite = c.computeFrom (biquad) && (v + step) % 3 != 0;
+                if (step == 6 && v == 0)
+                    finite = false;
+                designs.set (v, biquad, c, finite);
+            }
+
+            const auto numToLoad = step == 8 ? (setup.voices + 1) / 2 : setup.voices;
+            if (step != 4)
+            {
+                lanes.load (designs, numToLoad);
+                for (int v = 0; v < numToLoad; ++v)
+                    if (designs.finite[v])
+                        for (auto& stage : alone[(size_t) v])
+                            if (! stage.holds (designs.biquadOf (v)))
+                                stage.applyCoefficients (designs.biquadOf (v), designs.coefficientsOf (v));
+            }
+
+            std::vector<float*> samples;
+            for (int v = 0; v < setup.voices; ++v)
+            {
+                auto& s = signal[(size_t) v];
+                s.resize ((size_t) length);
+                for (int i = 0; i < length; ++i)
+                {
+                    s[(size_t) i] = 0.5f * std::sin (0.01f * (float) (sample + i) * (float) (v + 1));
+                    if (v == setup.voices - 1 && step == 2)
+                        s[(size_t) i] = NAN;
+                    if (v == 0 && step == 7 && i == 290)
+                        s[(size_t) i] = INFINITY;
+                }
+                samples.push_back (s.data());
+            }
+
+            auto expected = signal;
+            for (int v = 0; v < setup.voices; ++v)
+                for (auto& x : expected[(size_t) v])
+                    x = exl::dsp::processCascade (alone[(size_t) v], x);
+
+            lanes.process (samples.data(), length);
+            sample += length;
+
+            for (int v = 0; v < setup.voices; ++v)
+                ASSERT_EQ (std::memcmp (signal[(size_t) v].data(), expected[(size_t) v].data(), (size_t) length * sizeof (float)), 0)
+                    << "step " << step << ", voice " << v;
+
+            if (step == 6)
+            {
+                lanes.putBack (cascades.data());
+                EXPECT_FALSE (lanes.isHolding());
+                expectStagesAlike ("put back at step 6");
+                ASSERT_TRUE (exl::dsp::CascadeLanes::canHold (cascades.data(), setup.voices));
+                lanes.takeIn (cascades.data(), setup.voices);
+            }
+        }
+
+        lanes.putBack (cascades.data());
+        expectStagesAlike ("put back at the end");
+    }
+}
+
+// Only cascades whose sections all carry the same coefficients, 1 to 4 of them, in 1 to 16
+// voices of the same length, can be held.
+TEST (FilterKit, LanesHoldOnlyCascadesOfAlikeSections)
+{
+    const auto cascadeOf = [] (int sections) {
+        std::vector<FilterStage> stages ((size_t) sections);
+        for (auto& stage : stages)
+        {
+            stage.setRampLength (240);
+            stage.setCoefficients (allpassAt (1000.0));
+        }
+        return stages;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::vector<int> sections;
+        bool alike;
+        bool holds;
+    };
+    const Case cases[] = {
+        { "one voice, one section", { 1 }, true, true },
+        { "sixteen voices of four", std::vector<int> (16, 4), true, true },
+        { "seventeen voices", std::vector<int> (17, 2), true, false },
+        { "five sections", { 5, 5 }, true, false },
+        { "no sections", { 0, 0 }, true, false },
+        { "lengths differ", { 2, 3 }, true, false },
+        { "sections differ", { 2, 2 }, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::vector<FilterStage>> voices;
+        for (const auto sections : c.sections)
+            voices.push_back (cascadeOf (sections));
+        if (! c.alike)
+            voices.back().back().setCoefficients (allpassAt (2000.0));
+
+        std::vector<std::vector<FilterStage>*> cascades;
+        for (auto& stages : voices)
+            cascades.push_back (&stages);
+
+        EXPECT_EQ (exl::dsp::CascadeLanes::canHold (cascades.data(), (int) cascades.size()), c.holds) << c.what;
+    }
+
+    // Alike but for one section's glide length: a load would glide them apart.
+    auto stages = cascadeOf (2);
+    stages[1].setRampLength (480);
+    auto* cascade = &stages;
+    EXPECT_FALSE (exl::dsp::CascadeLanes::canHold (&cascade, 1));
+
+    EXPECT_FALSE (exl::dsp::CascadeLanes::canHold (nullptr, 0));
+}

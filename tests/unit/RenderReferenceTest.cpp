@@ -68,3 +68,65 @@ TEST (RenderReference, ElevenChannelsRenderAsCheckedIn)
 {
     expectRendersAsCheckedIn (expectedHashes, { 128, 0 }, renderProcessor);
 }
+
+// The engine keeps filter states in layouts across blocks. What rearranges or pauses them (the
+// voice count, an Order change, another effect in a slot and back, bypass, a second prepare, a
+// state reload) must sound as it did when nothing was kept: the hashes were rendered by the
+// engine before it kept them. 2 and 11 channels, 48 kHz, 64-sample blocks, worst case with
+// LFO 1 moving the allpass cutoffs.
+TEST (RenderReference, RearrangingEventsRenderAsCheckedIn)
+{
+    struct Expected
+    {
+        int channels;
+        uint64_t hash;
+    };
+
+    for (const auto expected : { Expected { 2, 0xe81f2afe1cd7cc81ull }, Expected { 11, 0xa4f4d87938048febull } })
+    {
+        constexpr double sampleRate = 48000.0;
+        constexpr int blockLength = 64;
+        QuorvelAudioProcessor processor;
+        applyPreset (processor, Preset::worst);
+        processor.setPlayConfigDetails (expected.channels, expected.channels, sampleRate, blockLength);
+        processor.prepareToPlay (sampleRate, blockLength);
+
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> buffer (expected.channels, blockLength);
+        Hash hash;
+        juce::MemoryBlock saved;
+        const auto length = (int64_t) sampleRate / 2;
+
+        for (int block = 0; block * blockLength < length; ++block)
+        {
+            switch (block)
+            {
+                case 30: quorvel::test::setValue (processor, "VoiceCount", 4.0f / 15.0f); break;
+                case 60: quorvel::test::setValue (processor, "AllpassOrder1_Effect", 1.0f / 3.0f); break;
+                case 90: quorvel::test::setValue (processor, "ProcessorType2", 3.0f / 6.0f); break;
+                case 120: quorvel::test::setValue (processor, "ProcessorType2", 1.0f / 6.0f); break;
+                case 150: quorvel::test::setValue (processor, "Bypass", 1.0f); break;
+                case 170: quorvel::test::setValue (processor, "Bypass", 0.0f); break;
+                case 200: processor.prepareToPlay (sampleRate, blockLength); break;
+                case 230:
+                    processor.getStateInformation (saved);
+                    quorvel::test::setValue (processor, "VoiceCount", 1.0f);
+                    quorvel::test::setValue (processor, "AllpassOrder0_Effect", 0.0f);
+                    break;
+                case 240: processor.setStateInformation (saved.getData(), (int) saved.getSize()); break;
+                case 270: quorvel::test::setValue (processor, "VoiceCount", 1.0f); break;
+                case 300: quorvel::test::setValue (processor, "AllpassCutoff2_Effect", 0.2f); break;
+                default: break;
+            }
+
+            for (int ch = 0; ch < expected.channels; ++ch)
+                for (int i = 0; i < blockLength; ++i)
+                    buffer.setSample (ch, i, inputSample (ch, (int64_t) block * blockLength + i, length));
+
+            processor.processBlock (buffer, midi);
+            hash.add (buffer, blockLength);
+        }
+
+        EXPECT_EQ (hash.get(), expected.hash) << expected.channels << " channels: now " << tableLine ("", hash.get());
+    }
+}
