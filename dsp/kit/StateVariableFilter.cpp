@@ -73,14 +73,41 @@ bool StateVariableCoefficients::computeFrom (const Biquad& q) noexcept
 {
     using Complex = std::complex<double>;
 
-    const auto sA = std::sqrt (Complex (-1.0 - q.a1 - q.a2, 0.0));
-    const auto sB = std::sqrt (Complex (q.a1 - 1.0 - q.a2, 0.0));
-    const auto product = sA * sB;
+    const auto x = -1.0 - q.a1 - q.a2;
+    const auto y = q.a1 - 1.0 - q.a2;
+    const auto numeratorR = q.a2 - 1.0;
+    const auto numeratorB = -2.0 * (q.b0 - q.b2);
 
-    g = (sA / sB).real();
-    r = ((q.a2 - 1.0) / product).real();
+    // A stable section has both radicands negative, so both roots are imaginary and every
+    // quotient below is of two imaginaries or of a real by a real: done in real arithmetic, it
+    // gives the complex path's bits (its roots of -x + 0i are +0 + i sqrt(x), its product's
+    // real part is 0 - pq, and its divisions only scale by powers of two) and skips its calls.
+    // Within these bounds nothing it scales can overflow or lose a bit; the rest goes the
+    // complex way.
+    constexpr double small = 1.0e-100, large = 1.0e6;
+    if (x < -small && x > -large && y < -small && y > -large
+        && std::abs (numeratorR) < large && std::abs (numeratorB) < large)
+    {
+        const auto p = std::sqrt (-x);
+        const auto s = std::sqrt (-y);
+        const auto product = 0.0 - p * s;
+
+        g = p / s;
+        r = numeratorR / product;
+        bandPassMix = numeratorB / product;
+    }
+    else
+    {
+        const auto sA = std::sqrt (Complex (x, 0.0));
+        const auto sB = std::sqrt (Complex (y, 0.0));
+        const auto product = sA * sB;
+
+        g = (sA / sB).real();
+        r = (numeratorR / product).real();
+        bandPassMix = (numeratorB / product).real();
+    }
+
     highPassMix = (q.b0 - q.b1 + q.b2) / (1.0 - q.a1 + q.a2);
-    bandPassMix = (-2.0 * (q.b0 - q.b2) / product).real();
     lowPassMix = (q.b0 + q.b1 + q.b2) / (1.0 + q.a1 + q.a2);
 
     return std::isfinite (g) && std::isfinite (r) && std::isfinite (highPassMix)

@@ -1,11 +1,14 @@
 #include "EffectTestSupport.h"
 
+#include "dsp/effects/AllpassProcessor.h"
 #include "dsp/kit/FilterKit.h"
+#include "parameters/ParameterTextFunctions.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -359,6 +362,79 @@ TEST (FilterKit, DesignFrequencyStaysBelowNyquist)
 
     EXPECT_EQ (exl::dsp::limitDesignFrequency (std::nan (""), 48000.0), 0.0);
     EXPECT_EQ (exl::dsp::limitDesignFrequency (-5.0, 48000.0), 0.0);
+}
+
+// The coefficients of a section come out bit for bit as the complex formulas give them, for
+// every design the effects make and for biquads around and beyond the stable ones.
+TEST (FilterKit, StateVariableCoefficientsAreTheComplexFormulasBitForBit)
+{
+    const auto viaComplex = [] (const exl::dsp::Biquad& b, exl::dsp::StateVariableCoefficients& c) {
+        using Complex = std::complex<double>;
+        const auto sA = std::sqrt (Complex (-1.0 - b.a1 - b.a2, 0.0));
+        const auto sB = std::sqrt (Complex (b.a1 - 1.0 - b.a2, 0.0));
+        const auto product = sA * sB;
+        c.g = (sA / sB).real();
+        c.r = ((b.a2 - 1.0) / product).real();
+        c.highPassMix = (b.b0 - b.b1 + b.b2) / (1.0 - b.a1 + b.a2);
+        c.bandPassMix = (-2.0 * (b.b0 - b.b2) / product).real();
+        c.lowPassMix = (b.b0 + b.b1 + b.b2) / (1.0 + b.a1 + b.a2);
+        return std::isfinite (c.g) && std::isfinite (c.r) && std::isfinite (c.highPassMix)
+            && std::isfinite (c.bandPassMix) && std::isfinite (c.lowPassMix);
+    };
+
+    size_t mismatches = 0;
+    const auto check = [&] (const exl::dsp::Biquad& b) {
+        exl::dsp::StateVariableCoefficients fast, slow;
+        const auto fastFinite = fast.computeFrom (b);
+        const auto slowFinite = viaComplex (b, slow);
+        // Non-finite results are refused either way; their values are never used.
+        if (fastFinite != slowFinite || (slowFinite && std::memcmp (&fast, &slow, sizeof (fast)) != 0))
+        {
+            if (++mismatches <= 5)
+                ADD_FAILURE() << b.b0 << " " << b.b1 << " " << b.b2 << " " << b.a1 << " " << b.a2;
+        }
+    };
+
+    for (const auto rate : { 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    {
+        // Every allpass cutoff the knob's float range reaches in steps of 2^-18.
+        for (int k = 0; k <= (1 << 18); ++k)
+            check (exl::dsp::AllpassFilter::design ((double) qvl::cutoffToFrequency ((float) k / (float) (1 << 18)), rate));
+
+        for (const auto type : { 0, 1, 2, 3 })
+        {
+            auto filter = makeFilter (rate, type, 4);
+            for (double f = 1.0; f < 30000.0; f *= 1.01)
+            {
+                filter.design (f, q);
+                for (const auto& stage : filter.getStages())
+                    check ({ stage.b0, stage.b1, stage.b2, stage.a0, stage.a1, stage.a2 });
+            }
+        }
+    }
+
+    // Biquads of every kind: stable and not, tiny and huge radicands, zero and signed-zero
+    // numerators, non-finite terms.
+    juce::Random random (27);
+    const double scales[] = { 1e-300, 1e-160, 1e-101, 1e-99, 1e-20, 1e-8, 1.0, 2.0, 1e5, 1e6, 1e7, 1e160, 1e300 };
+    for (int i = 0; i < 200000; ++i)
+    {
+        const auto pick = [&] { return (random.nextDouble() * 2.0 - 1.0) * scales[random.nextInt ((int) std::size (scales))]; };
+        const auto a2 = random.nextBool() ? pick() : random.nextDouble() * 2.0 - 1.0;
+        // a1 often near the edges where 1 + a1 + a2 or 1 - a1 + a2 reaches zero.
+        const auto a1 = random.nextInt (3) == 0 ? pick() : (random.nextBool() ? 1.0 : -1.0) * (1.0 + a2) + pick() * 1e-3;
+        const auto b0 = pick(), b2 = random.nextInt (4) == 0 ? b0 : pick();
+        check ({ b0, pick(), b2, 1.0, a1, a2 });
+    }
+
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const exl::dsp::Biquad& b : std::initializer_list<exl::dsp::Biquad> {
+             { 0.0, 0.0, 0.0, 1.0, 0.0, 0.0 }, { -0.0, 0.0, 0.0, 1.0, 0.0, 1.0 }, { 0.0, 0.0, -0.0, 1.0, -0.0, -0.0 },
+             { 1.0, 0.0, 1.0, 1.0, -2.0, 1.0 }, { 1.0, 0.0, 0.0, 1.0, 2.0, 1.0 }, { 1.0, 1.0, 1.0, 1.0, inf, 0.5 },
+             { 1.0, 1.0, 1.0, 1.0, 0.1, -inf }, { 1.0, 1.0, 1.0, 1.0, std::nan (""), 0.5 }, { inf, 1.0, 1.0, 1.0, 0.1, 0.5 } })
+        check (b);
+
+    EXPECT_EQ (mismatches, 0u);
 }
 
 TEST (FilterKit, NonFiniteDesignKeepsThePreviousTargets)
