@@ -129,7 +129,7 @@ float gainCompensation (int typeId, float amount) noexcept
     return table != nullptr ? gainCompensation (*table, amount) : 1.0f;
 }
 
-void BitCrush::process (float* samples, int numSamples, float amount, float mix) noexcept
+void BitCrush::setAmount (float amount) noexcept
 {
     // The clamped amount is never NaN, so equality finds a repeat.
     if (const auto d = clampUnit (amount); d != steppedAmount)
@@ -140,7 +140,11 @@ void BitCrush::process (float* samples, int numSamples, float amount, float mix)
         inverse = 1.0f / step;
         steppedAmount = d;
     }
+}
 
+void BitCrush::process (float* samples, int numSamples, float amount, float mix) noexcept
+{
+    setAmount (amount);
     crushSamples (samples, numSamples, inverse, step, clampUnit (mix));
 }
 
@@ -293,5 +297,19 @@ void DistortionProcessor::Parameters::writeVoices (int voiceCount) noexcept
         std::copy_n (amount.getVoiceValues().begin(), voiceCount, instance.amount.begin());
         std::copy_n (mix.getVoiceValues().begin(), voiceCount, instance.mix.begin());
     });
+
+    // Every channel's voice crushes with the same step: the first channel's objects work it
+    // out (a power and two divisions when the amount moves), the others take it.
+    if (typeIndex != (int) DistortionTypeId::BitCrush || instanceCount < 2)
+        return;
+
+    for (int v = 0; v < voiceCount; ++v)
+    {
+        auto& first = static_cast<BitCrush&> (*instances[0].typeInstances[(size_t) typeIndex][(size_t) v]);
+        first.setAmount (amount.getVoiceValue (v));
+
+        for (size_t k = 1; k < instanceCount; ++k)
+            static_cast<BitCrush&> (*instances[k].typeInstances[(size_t) typeIndex][(size_t) v]).takeStepOf (first);
+    }
 }
 } // namespace qvl

@@ -53,6 +53,18 @@ class BitCrush final : public IDistortionType
 public:
     void process (float* samples, int numSamples, float amount, float mix) noexcept override;
 
+    // Takes the step of an amount worked out by another voice's object (the same voice of
+    // another channel), so that the next process at that amount skips the work.
+    void takeStepOf (const BitCrush& other) noexcept
+    {
+        steppedAmount = other.steppedAmount;
+        step = other.step;
+        inverse = other.inverse;
+    }
+
+    // Works out the step for the amount unless it is the last one (clamped like process's).
+    void setAmount (float amount) noexcept;
+
 private:
     // The step of the last amount: amounts mostly stay from block to block, and the step
     // costs a power and two divisions.
