@@ -129,17 +129,13 @@ float gainCompensation (int typeId, float amount) noexcept
     return table != nullptr ? gainCompensation (*table, amount) : 1.0f;
 }
 
-void BitCrush::setAmount (float amount) noexcept
+void BitCrush::setStep (float d) noexcept
 {
-    // The clamped amount is never NaN, so equality finds a repeat.
-    if (const auto d = clampUnit (amount); d != steppedAmount)
-    {
-        const auto s = std::pow (d, 0.5f);
-        const auto levels = (1.0f - s) * 60.0f + 4.0f;
-        step = 1.0f / levels;
-        inverse = 1.0f / step;
-        steppedAmount = d;
-    }
+    const auto s = std::pow (d, 0.5f);
+    const auto levels = (1.0f - s) * 60.0f + 4.0f;
+    step = 1.0f / levels;
+    inverse = 1.0f / step;
+    steppedAmount = d;
 }
 
 void BitCrush::process (float* samples, int numSamples, float amount, float mix) noexcept
@@ -299,14 +295,16 @@ void DistortionProcessor::Parameters::writeVoices (int voiceCount) noexcept
     });
 
     // Every channel's voice crushes with the same step: the first channel's objects work it
-    // out (a power and two divisions when the amount moves), the others take it.
+    // out (a power and two divisions) when the amount moves, the others take it. An object that
+    // did not take the last one works it out itself.
     if (typeIndex != (int) DistortionTypeId::BitCrush || instanceCount < 2)
         return;
 
     for (int v = 0; v < voiceCount; ++v)
     {
         auto& first = static_cast<BitCrush&> (*instances[0].typeInstances[(size_t) typeIndex][(size_t) v]);
-        first.setAmount (amount.getVoiceValue (v));
+        if (! first.setAmount (amount.getVoiceValue (v)))
+            continue;
 
         for (size_t k = 1; k < instanceCount; ++k)
             static_cast<BitCrush&> (*instances[k].typeInstances[(size_t) typeIndex][(size_t) v]).takeStepOf (first);

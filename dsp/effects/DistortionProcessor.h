@@ -62,10 +62,21 @@ public:
         inverse = other.inverse;
     }
 
-    // Works out the step for the amount unless it is the last one (clamped like process's).
-    void setAmount (float amount) noexcept;
+    // Works out the step for the amount unless it is the last one (clamped to 0..1 as
+    // process's, NaN to 0, so that equality finds a repeat); true when it did. In line: most
+    // blocks repeat the amount.
+    bool setAmount (float amount) noexcept
+    {
+        const auto d = amount > 0.0f ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+        if (d == steppedAmount)
+            return false;
+        setStep (d);
+        return true;
+    }
 
 private:
+    void setStep (float clampedAmount) noexcept;
+
     // The step of the last amount: amounts mostly stay from block to block, and the step
     // costs a power and two divisions.
     float steppedAmount = 0.0f;

@@ -331,6 +331,63 @@ TEST (Distortion, UpdateWritesExactlyTheInstancesAndVoicesInUse)
     EXPECT_EQ (slot.objects[2].getType(), 4);
 }
 
+// The channels' objects of a voice share its bit crush step; each channel still crushes as a
+// fresh object of its own would, through moving and repeated amounts, type switches and voice
+// counts that grow and shrink.
+TEST (Distortion, ChannelsSharingTheCrushStepMatchObjectsAlone)
+{
+    DistortionSlot slot (3);
+    slot.set ("Mix", 0.8f);
+    slot.directors.set ("DistortionAmount0_Effect_VectorSpace1X", 0.5f);
+
+    std::array<std::array<qvl::BitCrush, qvl::maxVoices>, 3> alone;
+    juce::Random random (5);
+    constexpr int length = 16;
+
+    struct Block
+    {
+        float amount, point;
+        int voices, type;
+    };
+    const Block blocks[] = { { 0.3f, 0.1f, 4, 0 }, { 0.3f, 0.1f, 4, 0 }, { 0.31f, -0.2f, 4, 0 }, { 0.9f, 0.7f, 6, 0 },
+                             { 0.2f, 0.0f, 6, 2 }, { 0.5f, 0.3f, 2, 0 }, { 0.5f, 0.3f, 5, 0 }, { 0.0f, -1.0f, 3, 0 },
+                             { 1.0f, 1.0f, 3, 0 } };
+
+    for (const auto& block : blocks)
+    {
+        slot.set ("Amount", block.amount);
+        slot.set ("Type", (float) block.type);
+        Spaces spaces (block.voices);
+        spaces.spaces[0].output.count = (uint64_t) block.voices;
+        for (int v = 0; v < block.voices; ++v)
+            spaces.spaces[0].output.x[(size_t) v] = block.point * (float) (v + 1) / (float) block.voices;
+        slot.parameters->update (spaces.get());
+
+        for (size_t k = 0; k < 3; ++k)
+        {
+            qvl::VoiceBuffers buffers;
+            setUpVoices (buffers, block.voices, length);
+            std::vector<std::vector<float>> expected ((size_t) block.voices);
+
+            for (int v = 0; v < block.voices; ++v)
+            {
+                for (int i = 0; i < length; ++i)
+                    buffers[v][i] = random.nextFloat() * 2.0f - 1.0f;
+                expected[(size_t) v].assign (buffers[v], buffers[v] + length);
+                if (block.type == 0)
+                    alone[k][(size_t) v].process (expected[(size_t) v].data(), length, slot.objects[k].amount[(size_t) v],
+                                                  slot.objects[k].mix[(size_t) v]);
+            }
+
+            slot.objects[k].process (buffers);
+
+            for (int v = 0; v < block.voices && block.type == 0; ++v)
+                EXPECT_EQ (std::memcmp (buffers[v], expected[(size_t) v].data(), sizeof (float) * length), 0)
+                    << "channel " << k << ", voice " << v << ", amount " << block.amount;
+        }
+    }
+}
+
 TEST (Distortion, ProcessUsesEachVoicesAmountAndMix)
 {
     DistortionProcessor object;
