@@ -6,6 +6,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "SampleHash.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -105,32 +107,20 @@ inline std::string patternName (int pattern)
     return pattern > 0 ? std::to_string (pattern) : "varied";
 }
 
-// FNV-1a over the bit patterns of the samples: equal hashes mean bit-identical output.
+// Equal hashes mean bit-identical output.
 class Hash
 {
 public:
     void add (const juce::AudioBuffer<float>& buffer, int numSamples)
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        {
-            const auto* samples = buffer.getReadPointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-            {
-                uint32_t bits;
-                std::memcpy (&bits, samples + i, sizeof (bits));
-                for (int b = 0; b < 4; ++b)
-                {
-                    value ^= (bits >> (8 * b)) & 0xffu;
-                    value *= 0x100000001b3ull;
-                }
-            }
-        }
+            samples.add (buffer.getReadPointer (ch), numSamples);
     }
 
-    uint64_t get() const noexcept { return value; }
+    uint64_t get() const noexcept { return samples.get(); }
 
 private:
-    uint64_t value = 0xcbf29ce484222325ull;
+    SampleHash samples;
 };
 
 struct Case

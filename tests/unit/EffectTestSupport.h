@@ -7,6 +7,7 @@
 #include "dsp/kit/VoiceBuffers.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterDirector.h"
+#include "tests/common/SampleHash.h"
 
 #include <gtest/gtest.h>
 
@@ -151,32 +152,7 @@ inline float hashNoise (int64_t index, uint64_t seed = 0) noexcept
     return (float) (int32_t) (uint32_t) (z >> 32) * (1.0f / 2147483648.0f);
 }
 
-// FNV-1a over the samples' bit patterns, every NaN counted as one pattern (which NaN an
-// operation gives may differ between compilers): equal hashes mean the same output.
-class SampleHash
-{
-public:
-    void add (const float* samples, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            uint32_t bits = 0x7fc00000u;
-            if (! std::isnan (samples[i]))
-                std::memcpy (&bits, samples + i, sizeof (bits));
-
-            for (int b = 0; b < 4; ++b)
-            {
-                value ^= (bits >> (8 * b)) & 0xffu;
-                value *= 0x100000001b3ull;
-            }
-        }
-    }
-
-    uint64_t get() const noexcept { return value; }
-
-private:
-    uint64_t value = 0xcbf29ce484222325ull;
-};
+using quorvel::test::SampleHash;
 
 inline ::testing::AssertionResult relativelyNear (double actual, double expected, double tolerance)
 {
