@@ -14,6 +14,7 @@
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
 #include "ui/editor/models/UiIdentifiers.h"
+#include "ui/toolkit/PixelCache.h"
 
 #include <gtest/gtest.h>
 
@@ -536,5 +537,51 @@ TEST (PartialRepaint, VoicesViewsFollowWhatLiesBeneathThem)
         // JUCE repaints where a removed child was only in a window on the desktop.
         scene.main->repaint (patch.getBounds());
         check ("the stranger gone");
+    }
+}
+
+// An editor scaled by its host: the cache must judge a picture's corner in the window's own
+// pixels, counting that scale once, and then copy rather than draw again, pixel for pixel.
+TEST (PartialRepaint, CachedPicturesUnderAScaledEditorAreCopied)
+{
+    for (auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        juce::Component window, editor, part;
+        window.addAndMakeVisible (editor);
+        editor.addAndMakeVisible (part);
+        editor.setBounds (0, 0, 100, 100);
+        editor.setTransform (juce::AffineTransform::scale (scale));
+        part.setBounds (2, 6, 40, 24);
+
+        int drawn = 0;
+        const auto draw = [&drawn] (juce::Graphics& g)
+        {
+            ++drawn;
+            g.setColour (juce::Colours::teal);
+            g.fillEllipse (3.3f, 2.1f, 30.0f, 17.0f);
+        };
+        const auto paintPart = [&] (exl::PixelCache* cache)
+        {
+            juce::Image image (juce::Image::ARGB, 60 * 2, 40 * 2, true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale).translated (2.0f * scale, 6.0f * scale));
+            if (cache != nullptr)
+                cache->paint (g, part, part.getLocalBounds(), 1, draw);
+            else
+                draw (g);
+            return image;
+        };
+
+        exl::PixelCache cache;
+        const auto direct = paintPart (nullptr);
+        paintPart (&cache);
+        const auto copied = paintPart (&cache);
+        EXPECT_EQ (drawn, 2) << "scale " << scale << ": drawn once directly, once into the cache, then copied";
+
+        int differing = 0;
+        for (int y = 0; y < direct.getHeight(); ++y)
+            for (int x = 0; x < direct.getWidth(); ++x)
+                differing += direct.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "scale " << scale;
     }
 }
