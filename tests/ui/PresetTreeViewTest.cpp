@@ -82,32 +82,40 @@ TEST (PresetTreeView, FollowsTheTreeAndLaysOutOncePerMessageLoopTurn)
     view.setSize (200, 400);
     int layouts = 0;
     view.onRelayout = [&] { ++layouts; };
+    // The view spaces its layouts by what the last one took, which a loaded machine stretches:
+    // wait for the next one, then let the loop come round to show no second follows.
+    const auto laidOut = [&]
+    {
+        const auto before = layouts;
+        EXPECT_TRUE (pumpUntil ([&] { return layouts > before; }));
+        flushMessages();
+    };
 
     // "dir_open" on the hidden root lays out again.
     tree.setProperty (props::dirOpen, false, nullptr);
     tree.setProperty (props::dirOpen, true, nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (layouts, 1);
 
     // A node that arrives with children gets rows for its whole subtree.
     tree.addChild (folder ("G", true, { file ("g1"), file ("g2") }), 1, nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (view.bounds ("G"), juce::Rectangle<int> (0, 32, 200, 30));
     EXPECT_EQ (view.bounds ("g2"), juce::Rectangle<int> (15, 96, 185, 30));
     EXPECT_EQ (view.bounds ("B"), juce::Rectangle<int> (0, 128, 200, 30));
 
     // Removing a child of the arrived node, then the folder, deletes their rows.
     find (tree, "G").removeChild (1, nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (view.row ("g2"), nullptr);
     tree.removeChild (find (tree, "G"), nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (view.row ("g1"), nullptr);
     EXPECT_EQ (view.bounds ("B"), juce::Rectangle<int> (0, 32, 200, 30));
 
     // Reordering moves the rows.
     tree.moveChild (0, 2, nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (view.bounds ("A"), juce::Rectangle<int> (0, 64, 200, 30));
     EXPECT_EQ (view.bounds ("B"), juce::Rectangle<int> (0, 0, 200, 30));
 
@@ -116,7 +124,7 @@ TEST (PresetTreeView, FollowsTheTreeAndLaysOutOncePerMessageLoopTurn)
     auto burst = find (tree, "F");
     for (int i = 0; i < 2000; ++i)
         burst.appendChild (file ("n" + juce::String (i)), nullptr);
-    flushMessages();
+    laidOut();
     EXPECT_EQ (layouts, 1);
     EXPECT_NE (view.row ("n1999"), nullptr);
 }
