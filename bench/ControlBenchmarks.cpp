@@ -2,6 +2,7 @@
 // knobs, the label, the voice-count dots, the buttons and the rings, the per-voice ring with
 // all sixteen voices. Needs an X display (scripts run it under xvfb-run).
 
+#include "DisplaySupport.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "processor/QuorvelAudioProcessor.h"
 #include "QuorvelResources.h"
@@ -42,11 +43,8 @@ struct Pair : juce::Component
 
 void runPaint (benchmark::State& state, const Make& make, juce::Rectangle<int> size)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
         return;
-    }
 
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI gui;

@@ -2,6 +2,7 @@
 // glowing polygon of the voices) at the largest size the main editor gives them, 16 voices
 // moving. Needs an X display, as the editor benchmarks do.
 
+#include "DisplaySupport.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "processor/QuorvelAudioProcessor.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
@@ -22,11 +23,8 @@ namespace
 {
 void paintDisplay (benchmark::State& state, bool layoutView)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        state.SkipWithError ("no X display");
+    if (qvl::bench::skipWithoutDisplay (state))
         return;
-    }
 
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI gui;
@@ -111,11 +109,8 @@ struct DirtyRecorder : juce::CachedComponentImage
 
 void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        state.SkipWithError ("no X display");
+    if (qvl::bench::skipWithoutDisplay (state))
         return;
-    }
 
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI gui;

@@ -2,6 +2,7 @@
 // the block times of a processor whose blocks run on their own thread with an editor open
 // beside closed. Needs an X display (scripts run it under xvfb-run).
 
+#include "DisplaySupport.h"
 #include "BenchSupport.h"
 #include "MessageThreadCpu.h"
 
@@ -20,11 +21,6 @@ namespace qvl::bench
 {
 namespace
 {
-bool hasDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
 // JUCE's GUI for one benchmark: started and shut down inside it, never by static destructors.
 struct Gui
 {
@@ -56,11 +52,8 @@ struct ShownEditor
 // an editor is the baseline the editor's own cost is read against.
 void runIdleEditor (benchmark::State& state, bool withEditor)
 {
-    if (! hasDisplay())
-    {
-        state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
         return;
-    }
 
     Gui gui;
     QuorvelAudioProcessor processor;
@@ -74,11 +67,8 @@ void runIdleEditor (benchmark::State& state, bool withEditor)
 
 void runBlocksBesideEditor (benchmark::State& state, bool editorOpen)
 {
-    if (! hasDisplay())
-    {
-        state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
         return;
-    }
 
     Gui gui;
     constexpr double rate = 48000.0;

@@ -5,6 +5,7 @@
 // of this machine, the server's. Needs an X display (run it under
 // xvfb-run: then the server is the private Xvfb, and its figure is this editor's alone).
 
+#include "DisplaySupport.h"
 #include "MessageThreadCpu.h"
 
 #include "processor/ProcessorIdentifiers.h"
@@ -214,11 +215,8 @@ int countMovingSpaces (QuorvelAudioProcessor& processor)
 
 void runEditor (benchmark::State& state, Scene scene)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
         return;
-    }
 
     TemporaryHome home;
     // A bare X server answers some of JUCE's window requests with errors that Xlib's default

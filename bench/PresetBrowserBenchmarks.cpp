@@ -5,6 +5,7 @@
 // presets; each with the longest single message-loop turn, the time the host's window froze.
 // Needs an X display (scripts run it under xvfb-run).
 
+#include "DisplaySupport.h"
 #include "MessageThreadCpu.h"
 
 #include "presets/PresetModel.h"
@@ -142,8 +143,8 @@ struct OpenBrowser
 
 void idleWithBrowser (benchmark::State& state)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
+        return;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     Scene scene;
@@ -161,8 +162,8 @@ void idleWithBrowser (benchmark::State& state)
 
 void burstBesideEditor (benchmark::State& state, bool browser)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
+        return;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     for (auto _ : state)
@@ -211,8 +212,8 @@ struct Editor
 // selection, with the editor open and the browser open (its user folder shown open) or closed.
 void movedInBesideEditor (benchmark::State& state, int count, bool browser)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
+        return;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     for (auto _ : state)
@@ -253,8 +254,8 @@ void movedInBesideEditor (benchmark::State& state, int count, bool browser)
 // when it does.
 void editorOpenOverLibrary (benchmark::State& state, int count)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
+        return;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     Scene scene;
@@ -296,8 +297,8 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
 // The browser opened over 20,000 presets that the tree already holds, their folder shown open.
 void browserOpenOverLibrary (benchmark::State& state, int count)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        return state.SkipWithError ("no X display");
+    if (skipWithoutDisplay (state))
+        return;
 
     const juce::ScopedJuceInitialiser_GUI juce;
     Scene scene;

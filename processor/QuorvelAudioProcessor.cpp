@@ -1,4 +1,5 @@
 #include "processor/QuorvelAudioProcessor.h"
+#include "dsp/kit/CpuClones.h"
 
 #include "QuorvelResources.h"
 #include "dsp/modulation/ModulatorChunkUpdate.h"
@@ -15,17 +16,9 @@
 
 namespace
 {
-// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
-// the library loads: the same operations (no fused multiply-add), eight samples at a time.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
-    #define QVL_MIX_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define QVL_MIX_CLONES
-#endif
-
 // The average of the voices blended with the dry channel, in place. Each sum adds the voices
 // in the same order, from 0, four voices per pass over a tile of sums.
-QVL_MIX_CLONES void mixVoices (const qvl::VoiceBuffers& voices, float* samples, int length, float mix) noexcept
+EXL_AVX2_CLONES void mixVoices (const qvl::VoiceBuffers& voices, float* samples, int length, float mix) noexcept
 {
     const auto n = voices.size();
     const auto scale = n > 0 ? 1.0f / (float) n : 0.0f;

@@ -1,4 +1,5 @@
 #include "dsp/effects/DelayProcessor.h"
+#include "dsp/kit/CpuClones.h"
 
 #include "dsp/effects/EffectWords.h"
 #include "dsp/kit/SafeMath.h"
@@ -15,16 +16,8 @@ namespace
 // Far beyond 50 ms at any sample rate a host offers; keeps the size conversion defined.
 constexpr float largestLineSamples = (float) (1 << 24);
 
-// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
-// the library loads: the same operations (no fused multiply-add), eight samples at a time.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
-    #define QVL_DELAY_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define QVL_DELAY_CLONES
-#endif
-
 // The feedback into the line and the mix out of it, for a tile whose reads are all in hand.
-QVL_DELAY_CLONES void mixTile (float* tile, const float* reads, float* writes, int numSamples, float feedback, float mix) noexcept
+EXL_AVX2_CLONES void mixTile (float* tile, const float* reads, float* writes, int numSamples, float feedback, float mix) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {

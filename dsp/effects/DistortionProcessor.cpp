@@ -1,4 +1,5 @@
 #include "dsp/effects/DistortionProcessor.h"
+#include "dsp/kit/CpuClones.h"
 
 #include "dsp/effects/EffectWords.h"
 #include "dsp/kit/SafeMath.h"
@@ -70,16 +71,7 @@ float lerpTowards (float a, float b, float t) noexcept
     return (t > 1.0f) == (b > a) ? (b < x ? x : b) : (b > x ? x : b);
 }
 
-// On x86-64 Linux a copy for processors with AVX2 is built beside the plain one and chosen when
-// the library loads: eight samples per instruction instead of four, the same operations (no
-// fused multiply-add), so the same output.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
-    #define QVL_DISTORTION_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define QVL_DISTORTION_CLONES
-#endif
-
-QVL_DISTORTION_CLONES void crushSamples (float* samples, int numSamples, float inverse, float step, float mix) noexcept
+EXL_AVX2_CLONES void crushSamples (float* samples, int numSamples, float inverse, float step, float mix) noexcept
 {
     const auto dry = 1.0f - mix;
 

@@ -1,4 +1,5 @@
 #include "dsp/kit/FilterLanes.h"
+#include "dsp/kit/CpuClones.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,15 +13,6 @@ namespace exl::dsp
 {
 namespace
 {
-// Voices side by side in lanes. On x86-64 Linux a second copy of the lane loops is built for
-// AVX2 and chosen when the library loads: the same operations (no fused multiply-add), on
-// four lanes at a time instead of two.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) && ! defined(EXL_NO_CPU_CLONES)
-    #define EXL_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define EXL_LANE_CLONES
-#endif
-
 #if defined(__GNUC__)
     #define EXL_INLINE_BODY inline __attribute__ ((always_inline))
 #else
@@ -254,24 +246,24 @@ using UncheckedSettledKernel = bool (*) (LaneFrame*, int, int, int, LaneStates&,
 // The lane count is known at compile time in every copy, so the lane loops are whole vectors
 // without remainder handling.
 #define EXL_LANE_KERNELS(L)                                                                                                    \
-    EXL_LANE_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared, \
+    EXL_AVX2_CLONES void glideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections, bool shared, \
                                         LaneGlides* glides, LaneStates& states, LaneFrame* inputs, LaneFrame* outputs) noexcept   \
     {                                                                                                                          \
         glideLanes<L, true> (x, start, end, accumulatingRun, numSections, shared, glides, states, inputs, outputs);            \
     }                                                                                                                          \
-    EXL_LANE_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
+    EXL_AVX2_CLONES void settleLanes##L (LaneFrame* x, int start, int end, double* state1, double* state2,                     \
                                          const SettledLanes& c) noexcept                                                       \
     {                                                                                                                          \
         settleLanes<L, true> (x, start, end, state1, state2, c);                                                               \
     }                                                                                                                          \
-    EXL_LANE_CLONES bool uncheckedGlideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections,      \
+    EXL_AVX2_CLONES bool uncheckedGlideLanes##L (LaneFrame* x, int start, int end, int accumulatingRun, int numSections,      \
                                                  bool shared, LaneGlides* glides, LaneStates& states, LaneFrame* inputs,      \
                                                  LaneFrame* outputs) noexcept                                                 \
     {                                                                                                                          \
         glideLanes<L, false> (x, start, end, accumulatingRun, numSections, shared, glides, states, inputs, outputs);           \
         return lanesFinite<L> (x, start, end, states, numSections);                                                           \
     }                                                                                                                          \
-    EXL_LANE_CLONES bool uncheckedSettleLanes##L (LaneFrame* x, int start, int end, int numSections, LaneStates& states,      \
+    EXL_AVX2_CLONES bool uncheckedSettleLanes##L (LaneFrame* x, int start, int end, int numSections, LaneStates& states,      \
                                                   const SettledLanes* settled, LaneFrame* inputs, LaneFrame* outputs) noexcept \
     {                                                                                                                          \
         settleAllLanes<L> (x, start, end, numSections, states, settled, inputs, outputs);                                     \
@@ -884,7 +876,7 @@ namespace
 // 1, or setCurrentAndTargetValue where `fresh` is 1 too: side by side, without branches, in
 // doubles only so that the loops run on whole vectors. `countdown` and `rampLength` are the
 // lanes' integers as doubles; the new countdowns come back there.
-EXL_LANE_CLONES void retargetLanes (double* __restrict current, double* __restrict target, double* __restrict rampStep,
+EXL_AVX2_CLONES void retargetLanes (double* __restrict current, double* __restrict target, double* __restrict rampStep,
                                     double* __restrict countdown, const double* __restrict rampLength,
                                     const double* __restrict values, const double* __restrict retarget,
                                     const double* __restrict fresh, int numLanes) noexcept

@@ -129,9 +129,9 @@ void QuorvelEditor::applyTheme (const juce::var& themeColour)
 // editor of the process shares: that one is never written, the accent waits for a parent.
 void QuorvelEditor::applyNeutralTheme()
 {
-    auto& lookAndFeel = getLookAndFeel();
-    if (&lookAndFeel != &juce::LookAndFeel::getDefaultLookAndFeel())
-        applyThemeColour (lookAndFeel, false, accent);
+    auto& windowLookAndFeel = getLookAndFeel();
+    if (&windowLookAndFeel != &juce::LookAndFeel::getDefaultLookAndFeel())
+        applyThemeColour (windowLookAndFeel, false, accent);
 }
 
 void QuorvelEditor::parentHierarchyChanged()
