@@ -10,6 +10,7 @@
 
 #include "processor/ProcessorIdentifiers.h"
 #include "processor/QuorvelAudioProcessor.h"
+#include "ui/controls/VectorSpaceVisualizer.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
 #include "ui/editor/QuorvelEditor.h"
 
@@ -53,6 +54,15 @@ enum class Scene
     idle,            // starter preset, no audio
     starterPlaying,  // starter preset: 4 voices, LFO 1 moving vector space 1
     allSpacesMoving, // 16 voices, LFO 1 moving all three vector spaces
+};
+
+// How much of the editor is shown: the floors under the whole figure, for telling what painting
+// costs from what the editor's timers and models cost without it.
+enum class Shown
+{
+    whole,
+    withoutViews, // the six vector-space views hidden
+    nothing,      // the editor built, its timers and models running, never put on screen
 };
 
 // The process of the X server named by DISPLAY, when it runs on this machine; 0 otherwise.
@@ -213,7 +223,7 @@ int countMovingSpaces (QuorvelAudioProcessor& processor)
     return moving;
 }
 
-void runEditor (benchmark::State& state, Scene scene)
+void runEditor (benchmark::State& state, Scene scene, Shown shown)
 {
     if (skipWithoutDisplay (state))
         return;
@@ -233,8 +243,15 @@ void runEditor (benchmark::State& state, Scene scene)
     auto* main = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor).getMainEditor();
     for (auto* toggle : { &main->getLfoToggle(), &main->getTransformToggle() })
         juce::ValueTree (toggle->getTree()).setProperty (toggle->getProperty(), true, nullptr);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    if (shown == Shown::withoutViews)
+        for (auto* child : main->getChildren())
+            if (dynamic_cast<VectorSpaceVisualizer*> (child) != nullptr)
+                child->setVisible (false);
+    if (shown != Shown::nothing)
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
 
     std::unique_ptr<AudioThread> audio;
     if (scene != Scene::idle)
@@ -262,7 +279,8 @@ void runEditor (benchmark::State& state, Scene scene)
     }
 
     audio.reset();
-    editor->removeFromDesktop();
+    if (editor->isOnDesktop())
+        editor->removeFromDesktop();
 
     state.counters["msg_cpu_ms_per_s"] = 1000.0 * cpu / wall;
     if (server > 0)
@@ -271,9 +289,9 @@ void runEditor (benchmark::State& state, Scene scene)
         state.counters["audio_cpu_ms_per_s"] = 1000.0 * audioCpu / wall;
 }
 
-void registerCase (const char* name, Scene scene)
+void registerCase (const char* name, Scene scene, Shown shown = Shown::whole)
 {
-    benchmark::RegisterBenchmark (name, [scene] (benchmark::State& s) { runEditor (s, scene); })
+    benchmark::RegisterBenchmark (name, [scene, shown] (benchmark::State& s) { runEditor (s, scene, shown); })
         ->UseManualTime()
         ->Iterations (5)
         ->Unit (benchmark::kMillisecond);
@@ -284,6 +302,10 @@ const bool registered = []
     registerCase ("editor_playing/idle_expanded", Scene::idle);
     registerCase ("editor_playing/starter", Scene::starterPlaying);
     registerCase ("editor_playing/all_spaces_16_voices", Scene::allSpacesMoving);
+    registerCase ("editor_playing/starter/views_hidden", Scene::starterPlaying, Shown::withoutViews);
+    registerCase ("editor_playing/starter/not_shown", Scene::starterPlaying, Shown::nothing);
+    registerCase ("editor_playing/all_spaces_16_voices/views_hidden", Scene::allSpacesMoving, Shown::withoutViews);
+    registerCase ("editor_playing/all_spaces_16_voices/not_shown", Scene::allSpacesMoving, Shown::nothing);
     return true;
 }();
 } // namespace
