@@ -625,6 +625,11 @@ struct ViewPictureContext
 
     // Cuts to an area of the picture's own pixels; call before drawing in the view.
     bool reduceClip (juce::Rectangle<int> pixels) { return g.reduceClipRegion (pixels + corner); }
+    bool reduceClip (juce::RectangleList<int> pixels)
+    {
+        pixels.offsetAll (corner);
+        return g.reduceClipRegion (pixels);
+    }
     void drawInView() { g.addTransform (juce::AffineTransform::scale (scale).translated ((float) corner.x, (float) corner.y)); }
 
     juce::Image window;
@@ -710,15 +715,53 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
     if (! changed.isEmpty())
     {
         ViewPictureContext frame (p.frame, corner, scale);
+        const auto inPixels = [&] (juce::Rectangle<int> area) { return (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels); };
         for (auto area : whole ? changed : drawingArea (changed, getLocalBounds()))
         {
-            const auto r = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels);
-            copyPixels (base, p.frame, r);
-            const juce::Graphics::ScopedSaveState state (frame.g);
-            if (frame.reduceClip (r))
+            const auto r = inPixels (area);
+            // A rectangle drawn holds some of the polygon's inside that did not change (rows
+            // are joined, and span from a row's first changed cell to its last): there the
+            // frame already shows what would be drawn. Only the faint fill reaches those pixels
+            // (the dots and strokes lie in the strips along the edges, all of them changed), so
+            // the fill is cut to the changed cells and the rest of the rectangle left alone.
+            juce::RectangleList<int> redrawn;
+            if (! whole)
+                for (auto c : changed)
+                    if (c.intersects (area))
+                        redrawn.add (inPixels (c).getIntersection (r));
+            // Cutting the fill costs an exclusion per gap and row: worth it for a large inside.
+            constexpr int leftAloneWorthCutting = 4096;
+            const auto sizeOf = [] (juce::Rectangle<int> x) { return x.getWidth() * x.getHeight(); };
+            auto redrawnSize = 0;
+            for (auto c : redrawn)
+                redrawnSize += sizeOf (c);
+            const auto allOfIt = whole || sizeOf (r) - redrawnSize < leftAloneWorthCutting;
+            if (allOfIt)
+                copyPixels (base, p.frame, r);
+            else
+                for (auto c : redrawn)
+                    copyPixels (base, p.frame, c);
+
+            const auto drawLayers = [&] (int first, int last, bool onlyRedrawn)
             {
-                frame.drawInView();
-                paintLayers (frame.g, firstLayer, lastGlowLayer, r.toFloat() / scale);
+                if (first > last)
+                    return;
+                const juce::Graphics::ScopedSaveState state (frame.g);
+                if (onlyRedrawn ? frame.reduceClip (redrawn) : frame.reduceClip (r))
+                {
+                    frame.drawInView();
+                    paintLayers (frame.g, first, last, r.toFloat() / scale);
+                }
+            };
+            if (allOfIt || firstLayer > fillLayer)
+            {
+                drawLayers (firstLayer, lastGlowLayer, false);
+            }
+            else
+            {
+                drawLayers (firstLayer, fillLayer - 1, false);
+                drawLayers (fillLayer, fillLayer, true);
+                drawLayers (fillLayer + 1, lastGlowLayer, false);
             }
         }
     }
