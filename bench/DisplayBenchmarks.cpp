@@ -250,13 +250,16 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
 }
 } // namespace
 
-BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond);
-// A fixed number of frames: the positions follow the LFO, so that counts compare frame for frame.
-BENCHMARK_CAPTURE (paintFrames, starter_playing, 0, 0, false, false, true)->Unit (benchmark::kMicrosecond)->Iterations (120);
-BENCHMARK_CAPTURE (paintFrames, starter_playing_whole_direct, 0, 0, false, true, true)->Unit (benchmark::kMicrosecond)->Iterations (120);
-BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space_whole_direct, 4, 1, false, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces_whole_direct, 8, 2, true, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces_whole_direct, 16, 3, false, true)->Unit (benchmark::kMicrosecond);
+// A fixed number of frames in each case: the voices' places follow the frame's number, so
+// that instruction counts of two builds compare frame for frame.
+BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond)->Iterations (120);
+// The starter preset as it plays (4 voices, LFO 1 moving vector spaces 1 and 2).
+BENCHMARK_CAPTURE (paintFrames, starter_playing, 0, 0, false, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+// The floor: each view repainted whole and drawn directly, every frame.
+BENCHMARK_CAPTURE (paintFrames, starter_playing_whole_direct, 0, 0, false, true, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space_whole_direct, 4, 1, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces_whole_direct, 8, 2, true, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces_whole_direct, 16, 3, false, true)->Unit (benchmark::kMicrosecond)->Iterations (120);
