@@ -107,7 +107,8 @@ struct DirtyRecorder : juce::CachedComponentImage
     frame();
 }
 
-void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false)
+void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false, bool wholeAndDirect = false,
+                  bool starterPlaying = false)
 {
     if (qvl::bench::skipWithoutDisplay (state))
         return;
@@ -115,7 +116,9 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     juce::ScopedJuceInitialiser_GUI gui;
     QuorvelAudioProcessor processor;
-    processor.getParameter (qvl::identifiers::voiceCount)->setValueNotifyingHost (qvl::voiceCountRange.convertTo0to1 ((float) voices));
+    if (! starterPlaying)
+        processor.getParameter (qvl::identifiers::voiceCount)->setValueNotifyingHost (qvl::voiceCountRange.convertTo0to1 ((float) voices));
+    processor.prepareToPlay (48000.0, 128);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     auto& realData = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor);
     realData.getUiModel().setProperty ("lfoEditorExpanded", true, nullptr);
@@ -123,8 +126,38 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     FrameData data (realData);
-    const auto place = [&data, movingSpaces, inARow] (int frame)
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    double phase = 0.0;
+    // The starter preset as it plays: 16 ms of a 440 Hz sine between frames (not counted in a
+    // frame), and the positions the processor publishes.
+    const auto play = [&]
     {
+        for (int block = 0; block < 6; ++block)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += juce::MathConstants<double>::twoPi * 440.0 / 48000.0)
+                for (int channel = 0; channel < 2; ++channel)
+                    buffer.setSample (channel, i, (float) (0.5 * std::sin (phase)));
+            processor.processBlock (buffer, midi);
+        }
+    };
+    const auto place = [&, movingSpaces, inARow] (int frame)
+    {
+        if (starterPlaying)
+        {
+            float values[qvl::numPolyModulators][qvl::maxVoices] {}, baseValues[qvl::numPolyModulators][qvl::maxVoices] {};
+            for (int k = 0; k < qvl::numPolyModulators; ++k)
+            {
+                processor.getValues (values, k);
+                processor.getBaseValues (baseValues, k);
+                for (int i = 0; i < 16; ++i)
+                {
+                    data.moved[(size_t) k][(size_t) i] = values[k][i];
+                    data.base[(size_t) k][(size_t) i] = baseValues[k][i];
+                }
+            }
+            return;
+        }
         for (int v = 0; v < 3; ++v)
             for (int i = 0; i < 16; ++i)
             {
@@ -144,6 +177,8 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
                 data.base[(size_t) (2 * v + 1)][(size_t) i] = 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 16.0f);
             }
     };
+    if (starterPlaying)
+        play();
     place (0);
 
     juce::Component root;
@@ -172,6 +207,14 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
     for (auto& pair : main->vectorSpaceVisualizers)
         for (auto* view : { &pair->layoutVisualizer, &pair->voicesVisualizer })
             views.push_back (view);
+    // The floor the partial frames are measured against: every view repainted whole each frame
+    // and the voices drawn straight into the window over what lies beneath them.
+    if (wholeAndDirect)
+        for (auto* view : views)
+        {
+            view->setPartialRepaints (false);
+            view->setKeptPictures (false);
+        }
     for (int i = 0; i < 4; ++i)
     {
         for (auto* view : views)
@@ -192,14 +235,31 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
         paint();
     };
     for (auto _ : state)
+    {
+        if (starterPlaying)
+        {
+            state.PauseTiming();
+            play();
+            state.ResumeTiming();
+        }
         frameOfViews (step);
+    }
     state.counters["px_per_frame"] = pixels / (double) juce::jmax (1, frame);
     main.reset();
     root.setLookAndFeel (nullptr);
 }
 } // namespace
 
-BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond);
+// A fixed number of frames in each case: the voices' places follow the frame's number, so
+// that instruction counts of two builds compare frame for frame.
+BENCHMARK_CAPTURE (paintFrames, still_4_voices, 4, 0)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space, 4, 1)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces, 8, 2, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces, 16, 3)->Unit (benchmark::kMicrosecond)->Iterations (120);
+// The starter preset as it plays (4 voices, LFO 1 moving vector spaces 1 and 2).
+BENCHMARK_CAPTURE (paintFrames, starter_playing, 0, 0, false, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+// The floor: each view repainted whole and drawn directly, every frame.
+BENCHMARK_CAPTURE (paintFrames, starter_playing_whole_direct, 0, 0, false, true, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space_whole_direct, 4, 1, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces_whole_direct, 8, 2, true, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
+BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces_whole_direct, 16, 3, false, true)->Unit (benchmark::kMicrosecond)->Iterations (120);

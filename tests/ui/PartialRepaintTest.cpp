@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <iostream>
 
@@ -302,6 +303,69 @@ TEST (PartialRepaint, FramesShowTheSamePixelsAsWholeDirectRepaints)
         }
     }
     std::cout << "[ info ] at most " << worstRim << " rim pixels of a frame differ by at most two steps\n";
+}
+
+// Voices as the starter preset moves them, slowly, a pixel or two a frame: side by side in a
+// nearly level row that rises and falls together, which puts dozens of edge points on each line
+// of the renderer's tables, with some voices on each other or overlapping, so that their dots
+// must blend in voice order as each dot drawn on its own blends; and a large square that drifts,
+// whose inside mostly stays as it was while its edges move. Vector space 2 keeps its voices
+// still, so that its glow flickers over a kept frame.
+TEST (PartialRepaint, SlowVoicesInARowOnEachOtherAndAroundALargeInside)
+{
+    struct Shape
+    {
+        const char* name;
+        int voices;
+        std::function<juce::Point<float> (int voice, float t)> place;
+    };
+    // In the row, voices 2 and 3 share a place and voice 5 overlaps voice 4 by half a dot.
+    const float rowXs[] = { -0.8f, -0.55f, -0.3f, -0.3f, 0.0f, 0.02f, 0.5f, 0.8f };
+    const Shape shapes[] = {
+        { "row", 8, [&rowXs] (int i, float t) { return juce::Point<float> (rowXs[i], 0.6f * std::sin (0.23f * t) + 0.002f * (float) (i * i)); } },
+        { "square", 4, [] (int i, float t)
+          {
+              const auto angle = juce::MathConstants<float>::halfPi * (float) i + 0.3f + 0.01f * t;
+              return juce::Point<float> (0.85f * std::cos (angle) + 0.01f * t, 0.85f * std::sin (angle));
+          } },
+    };
+
+    ControlsRig rig;
+    for (const auto& shape : shapes)
+    {
+        rig.setAndRefresh ("VoiceCount", qvl::voiceCountRange.convertTo0to1 ((float) shape.voices));
+        for (auto scale : { 1.0f, 1.5f, 2.0f })
+        {
+            Scene scene (rig, scale);
+            for (int frame = 0; frame < 8; ++frame)
+            {
+                // The last frames leave the voices where they are: their glow flickers alone.
+                const auto t = (float) juce::jmin (frame, 5);
+                for (int v = 0; v < 3; ++v)
+                    for (int i = 0; i < 16; ++i)
+                    {
+                        const auto p = shape.place (i % shape.voices, v == 1 ? 0.0f : t);
+                        scene.data.moved[(size_t) (2 * v)][(size_t) i] = p.x;
+                        scene.data.moved[(size_t) (2 * v + 1)][(size_t) i] = p.y;
+                    }
+                ASSERT_TRUE (scene.settle()) << shape.name << ", scale " << scale << ", frame " << frame;
+                scene.paintChanges();
+                const auto whole = scene.paintWhole();
+                const auto difference = compare (scene.shown, whole, scene.edges);
+                EXPECT_EQ (difference.offRim, 0) << shape.name << ", scale " << scale << ", frame " << frame << ": " << difference.offRim
+                                                 << " pixels differ off the rims, first at " << difference.firstOffRim.toString();
+                EXPECT_LE (difference.largest, 2) << shape.name << ", scale " << scale << ", frame " << frame;
+                // Repainted whole from the pictures the views keep, as when something passes over
+                // them: the kept frame must be right beyond the parts each frame redrew.
+                scene.paintShown (scene.root.getLocalBounds());
+                const auto kept = compare (scene.shown, whole, scene.edges);
+                EXPECT_EQ (kept.offRim, 0) << shape.name << ", scale " << scale << ", frame " << frame << ": " << kept.offRim
+                                           << " pixels of the kept frames differ, first at " << kept.firstOffRim.toString();
+                if (frame == 4)
+                    save (scene.shown, juce::String ("slow-voices-") + shape.name + "-x" + juce::String (scale, 1));
+            }
+        }
+    }
 }
 
 // A voice that moves less than a quarter of a physical pixel is not a change: the view keeps the

@@ -103,15 +103,18 @@ void VectorSpaceVisualizer::timerCallback()
         return;
     }
 
-    changedArea.clear();
+    // The tick's changes go straight into cells: the strips overlap a lot, and a rectangle list
+    // would cut every one of them out of the others only to be marked in cells afterwards.
+    Cells cells (getLocalBounds());
+    const auto mark = [&cells] (juce::Rectangle<int> r) { cells.mark (r); };
     if (movedVisibly (shownPoints, framePoints))
     {
         if (layoutView)
             for (const auto* points : { &shownPoints, &framePoints })
                 for (auto p : *points)
-                    changedArea.add (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p).expanded (2.0f).getSmallestIntegerContainer());
+                    mark (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p).expanded (2.0f).getSmallestIntegerContainer());
         else
-            addSweptArea (shownPoints, framePoints, changedArea);
+            forSweptArea (shownPoints, framePoints, mark);
         shownPoints = framePoints;
         stillTicks = 0;
     }
@@ -124,20 +127,19 @@ void VectorSpaceVisualizer::timerCallback()
     if (glows())
     {
         glowJitter = { random.nextFloat(), random.nextFloat() };
-        addGlowArea (shownPoints, changedArea);
+        forGlowArea (shownPoints, mark);
     }
 
-    if (! changedArea.isEmpty())
+    if (! cells.isEmpty())
     {
-        repaintArea (changedArea);
+        repaintArea (cells.rectangles());
         if (onRepaintAsked != nullptr)
             onRepaintAsked();
     }
 }
 
-void VectorSpaceVisualizer::repaintArea (const juce::RectangleList<int>& area)
+void VectorSpaceVisualizer::repaintArea (const juce::RectangleList<int>& cells)
 {
-    const auto cells = inCells (area, getLocalBounds());
     for (auto r : cells)
         repaint (r);
     markPending (cells);
@@ -165,9 +167,13 @@ namespace
 constexpr float glowReach = 8.5f;
 // Long edges are cut into pieces so that a slanted edge's strip stays narrow.
 constexpr float edgePiece = 16.0f;
+constexpr int maxCells = 64;
+
+int cellSize (juce::Rectangle<int> bounds) { return juce::jmax (8, (juce::jmax (bounds.getWidth(), bounds.getHeight()) + maxCells - 1) / maxCells); }
 } // namespace
 
-void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area)
+template <typename Add>
+void VectorSpaceVisualizer::forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add)
 {
     if (points.size() < 2)
         return;
@@ -181,7 +187,7 @@ void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& 
         {
             const auto p0 = a + (b - a) * ((float) k / (float) pieces);
             const auto p1 = a + (b - a) * ((float) (k + 1) / (float) pieces);
-            area.add (juce::Rectangle<float> (p0, p1).expanded (glowReach).getSmallestIntegerContainer());
+            add (juce::Rectangle<float> (p0, p1).expanded (glowReach).getSmallestIntegerContainer());
         }
     }
 }
@@ -190,12 +196,12 @@ void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& 
 // way: moving every point in a straight line from its old to its new place, each piece of an
 // edge sweeps a patch inside the box of its four end points. Those boxes, widened by the glow's
 // reach, hold every pixel the fill, the strokes and the dots can change.
-void VectorSpaceVisualizer::addSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to,
-                                          juce::RectangleList<int>& area)
+template <typename Add>
+void VectorSpaceVisualizer::forSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to, Add&& add)
 {
     const auto n = juce::jmin (from.size(), to.size());
     if (n == 1)
-        area.add (juce::Rectangle<float> (from[0], to[0]).expanded (glowReach).getSmallestIntegerContainer());
+        add (juce::Rectangle<float> (from[0], to[0]).expanded (glowReach).getSmallestIntegerContainer());
 
     for (size_t i = 0; n >= 2 && i < n; ++i)
     {
@@ -208,31 +214,45 @@ void VectorSpaceVisualizer::addSweptArea (const std::vector<juce::Point<float>>&
             const auto t0 = (float) k / (float) pieces, t1 = (float) (k + 1) / (float) pieces;
             const auto box = juce::Rectangle<float> (a0 + (b0 - a0) * t0, a0 + (b0 - a0) * t1)
                                  .getUnion (juce::Rectangle<float> (a1 + (b1 - a1) * t0, a1 + (b1 - a1) * t1));
-            area.add (box.expanded (glowReach).getSmallestIntegerContainer());
+            add (box.expanded (glowReach).getSmallestIntegerContainer());
         }
     }
 }
 
-juce::RectangleList<int> VectorSpaceVisualizer::inCells (const juce::RectangleList<int>& area, juce::Rectangle<int> bounds)
+void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area)
 {
-    constexpr int maxCells = 64;
-    const auto cell = juce::jmax (8, (juce::jmax (bounds.getWidth(), bounds.getHeight()) + maxCells - 1) / maxCells);
-    const auto columns = juce::jmin (maxCells, (bounds.getWidth() + cell - 1) / cell);
-    const auto rows = juce::jmin (maxCells, (bounds.getHeight() + cell - 1) / cell);
+    forGlowArea (points, [&area] (juce::Rectangle<int> r) { area.add (r); });
+}
 
-    std::array<juce::uint64, maxCells> marked {};
-    for (auto r : area)
-    {
-        r = r.getIntersection (bounds) - bounds.getPosition();
-        if (r.isEmpty())
-            continue;
-        const auto c0 = r.getX() / cell, c1 = juce::jmin (columns - 1, (r.getRight() - 1) / cell);
-        const auto mask = (c1 - c0 + 1 >= 64 ? ~(juce::uint64) 0 : (((juce::uint64) 1 << (c1 - c0 + 1)) - 1)) << c0;
-        for (int row = r.getY() / cell; row <= juce::jmin (rows - 1, (r.getBottom() - 1) / cell); ++row)
-            marked[(size_t) row] |= mask;
-    }
+void VectorSpaceVisualizer::addSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to,
+                                          juce::RectangleList<int>& area)
+{
+    forSweptArea (from, to, [&area] (juce::Rectangle<int> r) { area.add (r); });
+}
 
-    // Runs of marked cells per row; a run that repeats the one above it lengthens that rectangle.
+VectorSpaceVisualizer::Cells::Cells (juce::Rectangle<int> viewBounds)
+    : bounds (viewBounds),
+      cell (cellSize (viewBounds)),
+      columns (juce::jmin (maxCells, (viewBounds.getWidth() + cell - 1) / cell)),
+      rows (juce::jmin (maxCells, (viewBounds.getHeight() + cell - 1) / cell))
+{
+}
+
+void VectorSpaceVisualizer::Cells::mark (juce::Rectangle<int> r)
+{
+    r = r.getIntersection (bounds) - bounds.getPosition();
+    if (r.isEmpty())
+        return;
+    const auto c0 = r.getX() / cell, c1 = juce::jmin (columns - 1, (r.getRight() - 1) / cell);
+    const auto mask = (c1 - c0 + 1 >= 64 ? ~(juce::uint64) 0 : (((juce::uint64) 1 << (c1 - c0 + 1)) - 1)) << c0;
+    for (int row = r.getY() / cell; row <= juce::jmin (rows - 1, (r.getBottom() - 1) / cell); ++row)
+        marked[(size_t) row] |= mask;
+    any = true;
+}
+
+// Runs of marked cells per row; a run that repeats the one above it lengthens that rectangle.
+juce::RectangleList<int> VectorSpaceVisualizer::Cells::rectangles() const
+{
     juce::RectangleList<int> cells;
     std::vector<juce::Rectangle<int>> open, next;
     for (int row = 0; row <= rows; ++row)
@@ -268,6 +288,14 @@ juce::RectangleList<int> VectorSpaceVisualizer::inCells (const juce::RectangleLi
         std::swap (open, next);
     }
     return cells;
+}
+
+juce::RectangleList<int> VectorSpaceVisualizer::inCells (const juce::RectangleList<int>& area, juce::Rectangle<int> bounds)
+{
+    Cells cells (bounds);
+    for (auto r : area)
+        cells.mark (r);
+    return cells.rectangles();
 }
 
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
@@ -415,6 +443,35 @@ bool VectorSpaceVisualizer::nearOutline (juce::Rectangle<float> area) const
     return false;
 }
 
+// The dots as fillDot draws them one by one, in fewer fills: dots whose pixels cannot touch
+// share one path (one edge table, one gradient table), which covers each pixel as its own dot
+// alone does. A dot that may touch one already in the path starts the next fill, so that
+// overlapping dots still blend in voice order.
+void VectorSpaceVisualizer::fillDots (juce::Graphics& g, juce::Rectangle<float> within)
+{
+    auto& path = dotsPath;
+    path.clear();
+    dotsReach.clear();
+    for (auto p : shownPoints)
+    {
+        const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (p);
+        // fillDot's clip: what the dot can touch at any scale.
+        const auto reach = dot.expanded (1.0f).getSmallestIntegerContainer();
+        if (! dot.expanded (2.0f).intersects (within))
+            continue;
+        if (std::any_of (dotsReach.begin(), dotsReach.end(), [reach] (juce::Rectangle<int> r) { return r.intersects (reach); }))
+        {
+            g.fillPath (path);
+            path.clear();
+            dotsReach.clear();
+        }
+        path.addEllipse (dot);
+        dotsReach.push_back (reach);
+    }
+    if (! path.isEmpty())
+        g.fillPath (path);
+}
+
 // The layers as paintVoices draws them, from the prepared shapes; `within` bounds the clip, in
 // the view's coordinates, to leave out what cannot reach it.
 void VectorSpaceVisualizer::paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within)
@@ -430,9 +487,7 @@ void VectorSpaceVisualizer::paintLayers (juce::Graphics& g, int first, int last,
         if (layer == dotsLayer)
         {
             g.setGradientFill (juce::ColourGradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false));
-            for (auto p : shownPoints)
-                if (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p).expanded (2.0f).intersects (within))
-                    fillDot (g, p);
+            fillDots (g, within);
         }
         else if (layer == fillLayer)
         {
@@ -570,6 +625,11 @@ struct ViewPictureContext
 
     // Cuts to an area of the picture's own pixels; call before drawing in the view.
     bool reduceClip (juce::Rectangle<int> pixels) { return g.reduceClipRegion (pixels + corner); }
+    bool reduceClip (juce::RectangleList<int> pixels)
+    {
+        pixels.offsetAll (corner);
+        return g.reduceClipRegion (pixels);
+    }
     void drawInView() { g.addTransform (juce::AffineTransform::scale (scale).translated ((float) corner.x, (float) corner.y)); }
 
     juce::Image window;
@@ -655,15 +715,53 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
     if (! changed.isEmpty())
     {
         ViewPictureContext frame (p.frame, corner, scale);
+        const auto inPixels = [&] (juce::Rectangle<int> area) { return (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels); };
         for (auto area : whole ? changed : drawingArea (changed, getLocalBounds()))
         {
-            const auto r = (area.toFloat() * scale).getSmallestIntegerContainer().getIntersection (pixels);
-            copyPixels (base, p.frame, r);
-            const juce::Graphics::ScopedSaveState state (frame.g);
-            if (frame.reduceClip (r))
+            const auto r = inPixels (area);
+            // A rectangle drawn holds some of the polygon's inside that did not change (rows
+            // are joined, and span from a row's first changed cell to its last): there the
+            // frame already shows what would be drawn. Only the faint fill reaches those pixels
+            // (the dots and strokes lie in the strips along the edges, all of them changed), so
+            // the fill is cut to the changed cells and the rest of the rectangle left alone.
+            juce::RectangleList<int> redrawn;
+            if (! whole)
+                for (auto c : changed)
+                    if (c.intersects (area))
+                        redrawn.add (inPixels (c).getIntersection (r));
+            // Cutting the fill costs an exclusion per gap and row: worth it for a large inside.
+            constexpr int leftAloneWorthCutting = 4096;
+            const auto sizeOf = [] (juce::Rectangle<int> x) { return x.getWidth() * x.getHeight(); };
+            auto redrawnSize = 0;
+            for (auto c : redrawn)
+                redrawnSize += sizeOf (c);
+            const auto allOfIt = whole || sizeOf (r) - redrawnSize < leftAloneWorthCutting;
+            if (allOfIt)
+                copyPixels (base, p.frame, r);
+            else
+                for (auto c : redrawn)
+                    copyPixels (base, p.frame, c);
+
+            const auto drawLayers = [&] (int first, int last, bool onlyRedrawn)
             {
-                frame.drawInView();
-                paintLayers (frame.g, firstLayer, lastGlowLayer, r.toFloat() / scale);
+                if (first > last)
+                    return;
+                const juce::Graphics::ScopedSaveState state (frame.g);
+                if (onlyRedrawn ? frame.reduceClip (redrawn) : frame.reduceClip (r))
+                {
+                    frame.drawInView();
+                    paintLayers (frame.g, first, last, r.toFloat() / scale);
+                }
+            };
+            if (allOfIt || firstLayer > fillLayer)
+            {
+                drawLayers (firstLayer, lastGlowLayer, false);
+            }
+            else
+            {
+                drawLayers (firstLayer, fillLayer - 1, false);
+                drawLayers (fillLayer, fillLayer, true);
+                drawLayers (fillLayer + 1, lastGlowLayer, false);
             }
         }
     }
@@ -707,8 +805,7 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
 // rectangle, where a partial region's anti-aliasing may differ from a whole one's anyway.
 juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds)
 {
-    constexpr int maxCells = 64;
-    const auto cell = juce::jmax (8, (juce::jmax (bounds.getWidth(), bounds.getHeight()) + maxCells - 1) / maxCells);
+    const auto cell = cellSize (bounds);
     const auto rows = juce::jmin (maxCells, (bounds.getHeight() + cell - 1) / cell);
 
     std::array<juce::Range<int>, maxCells> spans {};

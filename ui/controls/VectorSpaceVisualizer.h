@@ -77,7 +77,27 @@ private:
     void timerCallback() override;
     void readVoicePoints (std::vector<juce::Point<float>>& into);
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
-    void repaintArea (const juce::RectangleList<int>& area);
+    void repaintArea (const juce::RectangleList<int>& cells);
+
+    // Which cells of a grid over the view a tick changed, as inCells lays them.
+    class Cells
+    {
+    public:
+        explicit Cells (juce::Rectangle<int> viewBounds);
+        void mark (juce::Rectangle<int> area);
+        bool isEmpty() const noexcept { return ! any; }
+        juce::RectangleList<int> rectangles() const;
+
+    private:
+        juce::Rectangle<int> bounds;
+        int cell, columns, rows;
+        std::array<juce::uint64, 64> marked {};
+        bool any = false;
+    };
+    template <typename Add>
+    static void forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add);
+    template <typename Add>
+    static void forSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to, Add&& add);
     void paintLayout (juce::Graphics& g);
     void paintVoices (juce::Graphics& g);
 
@@ -88,6 +108,7 @@ private:
     void prepareShapes (float scale);
     void paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within);
     bool nearOutline (juce::Rectangle<float> area) const;
+    void fillDots (juce::Graphics& g, juce::Rectangle<float> within);
     void paintBeneath (juce::Graphics& g);
     juce::int64 beneathKey (float scale) const;
     bool paintKeptPictures (juce::Graphics& g);
@@ -104,7 +125,6 @@ private:
     // Reused from frame to frame.
     std::vector<juce::Point<float>> framePoints;
     juce::Path outline;
-    juce::RectangleList<int> changedArea;
     // The frame every paint draws: the points and the outer glow strokes' jitter.
     std::vector<juce::Point<float>> shownPoints;
     std::array<float, 2> glowJitter { 0.0f, 0.0f };
@@ -130,6 +150,8 @@ private:
     // The shapes of the shown frame, as the renderer fills them.
     std::array<juce::Path, 2 + lastGlowLayer - firstGlowLayer + 1> shapes;
     std::vector<juce::Point<float>> shapesPoints;
+    juce::Path dotsPath;
+    std::vector<juce::Rectangle<int>> dotsReach;
     std::array<float, 2> shapesJitter { -1.0f, -1.0f };
     float shapesScale = 0.0f;
 
