@@ -11,6 +11,7 @@
 #include "processor/ProcessorIdentifiers.h"
 #include "processor/QuorvelAudioProcessor.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
+#include "ui/controls/VectorSpaceVisualizer.h"
 #include "ui/editor/QuorvelEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -233,6 +234,12 @@ void runEditor (benchmark::State& state, Scene scene)
     auto* main = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor).getMainEditor();
     for (auto* toggle : { &main->getLfoToggle(), &main->getTransformToggle() })
         juce::ValueTree (toggle->getTree()).setProperty (toggle->getProperty(), true, nullptr);
+    // QUORVEL_BENCH_HIDE_VIEWS=1 hides the six vector-space views, so that what the rest of the
+    // editor costs is measured alone (their timers and models run on).
+    if (std::getenv ("QUORVEL_BENCH_HIDE_VIEWS") != nullptr)
+        for (auto* child : main->getChildren())
+            if (dynamic_cast<VectorSpaceVisualizer*> (child) != nullptr)
+                child->setVisible (false);
     editor->addToDesktop (0);
     editor->setVisible (true);
 
