@@ -108,6 +108,23 @@ struct Scene
         return all;
     }
 
+    // Every picture the editor keeps and copies instead of drawing: the backgrounds, the rings' arcs.
+    std::vector<exl::PixelCache*> caches()
+    {
+        std::vector<exl::PixelCache*> all { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache };
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            if (auto* ring = dynamic_cast<qvl::PolyModulationVisualizer*> (&c))
+                all.push_back (&ring->getArcPicture().getCache());
+            if (auto* ring = dynamic_cast<qvl::MonoModulationVisualizer*> (&c))
+                all.push_back (&ring->getArcPicture().getCache());
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (*main);
+        return all;
+    }
+
     std::vector<qvl::PolyModulationVisualizer*> polyRings()
     {
         std::vector<qvl::PolyModulationVisualizer*> rings;
@@ -166,11 +183,12 @@ struct Scene
                         edges.setPixelAt (x, y, juce::Colours::white);
     }
 
-    // The whole window drawn directly, without the background caches and the voices views' kept
+    // The whole window drawn directly, without the cached pictures and the voices views' kept
     // pictures: the picture as it was painted before anything was cached or repainted in part.
     juce::Image paintWhole()
     {
-        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+        const auto kept = caches();
+        for (auto* cache : kept)
             cache->setEnabled (false);
         // Turning the kept pictures off and on asks for whole repaints that no frame would.
         const auto asked = recorder->dirty;
@@ -181,7 +199,7 @@ struct Scene
             juce::Graphics g (whole);
             root.paintEntireComponent (g, true);
         }
-        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+        for (auto* cache : kept)
             cache->setEnabled (true);
         for (auto& pair : main->vectorSpaceVisualizers)
             pair->voicesVisualizer.setKeptPictures (true);
