@@ -106,8 +106,12 @@ void drawModulationDot (ModulationDrawContext& context, float value)
     const juce::Point<float> centre (b.getCentreX() + r * std::sin (a), b.getCentreY() - r * std::cos (a));
     const auto dot = juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre);
     // A clip of the dot's own size keeps the renderer's work for it small; the pixels are the same.
+    // Most dots of a ring lie outside what a frame repaints: asking first spares cutting the clip.
+    const auto area = dot.expanded (1.0f).getSmallestIntegerContainer();
+    if (! context.graphics.clipRegionIntersects (area))
+        return;
     const juce::Graphics::ScopedSaveState state (context.graphics);
-    if (context.graphics.reduceClipRegion (dot.expanded (1.0f).getSmallestIntegerContainer()))
+    if (context.graphics.reduceClipRegion (area))
         context.graphics.fillEllipse (dot);
 }
 

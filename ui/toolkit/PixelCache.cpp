@@ -130,16 +130,22 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
     for (int y = wanted.getY() - (wanted.getY() - pixels.getY()) % tile; y < wanted.getBottom(); y += tile)
     {
         const auto band = juce::Rectangle<int> (wanted.getX(), y, wanted.getWidth(), tile).getIntersection (wanted);
+        // Asked first: cutting the clip copies its every rectangle, most cells of a ragged
+        // region hold none of them.
+        if (band.isEmpty() || ! g.clipRegionIntersects (logical (band)))
+            continue;
         const juce::Graphics::ScopedSaveState bandState (g);
-        if (band.isEmpty() || ! g.reduceClipRegion (logical (band)))
+        if (! g.reduceClipRegion (logical (band)))
             continue;
 
         const auto inBand = clipped (band);
         for (int x = inBand.getX() - (inBand.getX() - pixels.getX()) % tile; x < inBand.getRight(); x += tile)
         {
             const auto cell = juce::Rectangle<int> (x, y, tile, tile).getIntersection (inBand);
+            if (cell.isEmpty() || ! g.clipRegionIntersects (logical (cell)))
+                continue;
             const juce::Graphics::ScopedSaveState cellState (g);
-            if (cell.isEmpty() || ! g.reduceClipRegion (logical (cell)))
+            if (! g.reduceClipRegion (logical (cell)))
                 continue;
 
             const auto copy = clipped (cell);
