@@ -463,11 +463,14 @@ TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
         const char* what;
         juce::Colour background, outline;
         bool enabled;
+        juce::Colour text = {};
     };
     const Case cases[] = { { "plain", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true },
                            { "disabled", juce::Colours::transparentBlack, juce::Colours::transparentBlack, false },
                            { "filled", juce::Colour (0x80203040), juce::Colours::transparentBlack, true },
-                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true } };
+                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true },
+                           { "own text colour", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true,
+                             juce::Colour (0xff40c0a0) } };
     qvl::EditorLookAndFeel ours;
     juce::LookAndFeel_V4 juces;
     for (auto* lookAndFeel : { (juce::LookAndFeel*) &ours, (juce::LookAndFeel*) &juces })
@@ -483,6 +486,8 @@ TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
             label.setColour (juce::Label::backgroundColourId, c.background);
             label.setColour (juce::Label::outlineColourId, c.outline);
             label.setEnabled (c.enabled);
+            if (! c.text.isTransparent())
+                label.setColour (juce::Label::textColourId, c.text);
 
             auto paint = [&] (juce::LookAndFeel& lookAndFeel)
             {
