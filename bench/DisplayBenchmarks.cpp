@@ -7,6 +7,8 @@
 #include "processor/QuorvelAudioProcessor.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
 #include "ui/editor/QuorvelEditor.h"
+#include "ui/editor/models/MonoModulatorsModel.h"
+#include "ui/editor/models/UiIdentifiers.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
 
 #include <benchmark/benchmark.h>
@@ -70,7 +72,7 @@ struct FrameData : qvl::IComponentData, qvl::IVectorSpaceAccess
     explicit FrameData (qvl::IComponentData& realData) : real (realData) {}
 
     juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
-    juce::ValueTree getMonoModulatorsModel() override { return real.getMonoModulatorsModel(); }
+    juce::ValueTree getMonoModulatorsModel() override { return moveMono ? mono : real.getMonoModulatorsModel(); }
     juce::ValueTree getPresetTree() override { return real.getPresetTree(); }
     juce::ValueTree getUiModel() override { return real.getUiModel(); }
     juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
@@ -82,6 +84,9 @@ struct FrameData : qvl::IComponentData, qvl::IVectorSpaceAccess
 
     qvl::IComponentData& real;
     std::array<std::array<float, 16>, 6> base {}, moved {};
+    // The ten mono sources, set frame by frame when they move.
+    bool moveMono = false;
+    juce::ValueTree mono { "QuorvelMonoModulatorsModel" };
 };
 
 struct DirtyRecorder : juce::CachedComponentImage
@@ -108,7 +113,7 @@ struct DirtyRecorder : juce::CachedComponentImage
 }
 
 void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool inARow = false, bool wholeAndDirect = false,
-                  bool starterPlaying = false)
+                  bool starterPlaying = false, bool monoMoving = false)
 {
     if (qvl::bench::skipWithoutDisplay (state))
         return;
@@ -123,6 +128,11 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
     auto& realData = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor);
     realData.getUiModel().setProperty ("lfoEditorExpanded", true, nullptr);
     realData.getUiModel().setProperty ("transformEditorExpanded", true, nullptr);
+    // The names above are not the model's: the other cases paint the editor with both areas
+    // collapsed, as their recorded figures did. The LFO case needs the traces and rings shown.
+    if (monoMoving)
+        for (const auto& expanded : { qvl::ui::lfoEditorExpanded, qvl::ui::transformEditorExpanded })
+            realData.getUiModel().setProperty (expanded, true, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     FrameData data (realData);
@@ -141,7 +151,8 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
             processor.processBlock (buffer, midi);
         }
     };
-    const auto place = [&, movingSpaces, inARow] (int frame)
+    data.moveMono = monoMoving;
+    const auto place = [&, movingSpaces, inARow, monoMoving] (int frame)
     {
         if (starterPlaying)
         {
@@ -158,6 +169,11 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
             }
             return;
         }
+        // All six LFOs running, as in the starter preset: every trace and the rings they move.
+        if (monoMoving)
+            for (int k = 0; k < qvl::numMonoModulators; ++k)
+                data.mono.setProperty (qvl::MonoModulatorsModel::propertyFor (k),
+                                       k >= 4 ? (double) std::sin (0.05f * (float) frame * (float) (k - 2) + (float) k) : 0.0, nullptr);
         for (int v = 0; v < 3; ++v)
             for (int i = 0; i < 16; ++i)
             {
@@ -263,3 +279,4 @@ BENCHMARK_CAPTURE (paintFrames, starter_playing_whole_direct, 0, 0, false, true,
 BENCHMARK_CAPTURE (paintFrames, moving_4_voices_1_space_whole_direct, 4, 1, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
 BENCHMARK_CAPTURE (paintFrames, moving_8_voices_in_a_row_2_spaces_whole_direct, 8, 2, true, true)->Unit (benchmark::kMicrosecond)->Iterations (240);
 BENCHMARK_CAPTURE (paintFrames, moving_16_voices_3_spaces_whole_direct, 16, 3, false, true)->Unit (benchmark::kMicrosecond)->Iterations (120);
+BENCHMARK_CAPTURE (paintFrames, lfos_moving_4_voices_1_space, 4, 1, false, false, false, true)->Unit (benchmark::kMicrosecond)->Iterations (240);

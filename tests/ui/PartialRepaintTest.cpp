@@ -14,6 +14,7 @@
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
 #include "ui/editor/models/UiIdentifiers.h"
+#include "ui/toolkit/BandedPainting.h"
 #include "ui/toolkit/PixelCache.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,23 @@ struct Scene
         return all;
     }
 
+    // Every picture the editor keeps and copies instead of drawing: the backgrounds, the rings' arcs.
+    std::vector<exl::PixelCache*> caches()
+    {
+        std::vector<exl::PixelCache*> all { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache };
+        std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+        {
+            if (auto* ring = dynamic_cast<qvl::PolyModulationVisualizer*> (&c))
+                all.push_back (&ring->getArcPicture().getCache());
+            if (auto* ring = dynamic_cast<qvl::MonoModulationVisualizer*> (&c))
+                all.push_back (&ring->getArcPicture().getCache());
+            for (auto* child : c.getChildren())
+                find (*child);
+        };
+        find (*main);
+        return all;
+    }
+
     std::vector<qvl::PolyModulationVisualizer*> polyRings()
     {
         std::vector<qvl::PolyModulationVisualizer*> rings;
@@ -159,6 +177,7 @@ struct Scene
         if (region.isEmpty())
             return;
         paintShown (region);
+        bandedFrames += main->getBandedPainting().getLastPasses() > 1 ? 1 : 0;
         constexpr int rim = 1;
         for (auto r : region)
             for (int y = r.getY(); y < r.getBottom(); ++y)
@@ -167,12 +186,14 @@ struct Scene
                         edges.setPixelAt (x, y, juce::Colours::white);
     }
 
-    // The whole window drawn directly, without the background caches and the voices views' kept
+    // The whole window drawn directly, without the cached pictures and the voices views' kept
     // pictures: the picture as it was painted before anything was cached or repainted in part.
     juce::Image paintWhole()
     {
-        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+        const auto kept = caches();
+        for (auto* cache : kept)
             cache->setEnabled (false);
+        main->getBandedPainting().setEnabled (false);
         // Turning the kept pictures off and on asks for whole repaints that no frame would.
         const auto asked = recorder->dirty;
         for (auto& pair : main->vectorSpaceVisualizers)
@@ -182,8 +203,9 @@ struct Scene
             juce::Graphics g (whole);
             root.paintEntireComponent (g, true);
         }
-        for (auto* cache : { &main->getBackgroundCache(), &main->getProcessorEditor().backgroundCache })
+        for (auto* cache : kept)
             cache->setEnabled (true);
+        main->getBandedPainting().setEnabled (true);
         for (auto& pair : main->vectorSpaceVisualizers)
             pair->voicesVisualizer.setKeptPictures (true);
         recorder->dirty = asked;
@@ -198,6 +220,8 @@ struct Scene
     juce::Image shown;
     // Every pixel that lay on the rim of a repainted rectangle.
     juce::Image edges;
+    // Frames the main editor painted in more than one band.
+    int bandedFrames = 0;
 };
 
 struct Difference
@@ -257,8 +281,9 @@ void placeVoices (SetData& data, int frame)
 } // namespace
 
 // Every frame is painted twice: as a window system paints the regions asked for over the last
-// frame's picture, with the caches, and whole and directly. Voices move, stand still (the glow
-// still flickers), and their number changes; LFO traces and rings move with the mono sources.
+// frame's picture, with the caches and in bands, and whole, directly and in one pass. Voices
+// move, stand still (the glow still flickers), and their number changes; LFO traces and rings
+// move with the mono sources.
 TEST (PartialRepaint, FramesShowTheSamePixelsAsWholeDirectRepaints)
 {
     ControlsRig rig;
@@ -301,6 +326,8 @@ TEST (PartialRepaint, FramesShowTheSamePixelsAsWholeDirectRepaints)
                 }
             }
         }
+        // Traces at the top, rings and views below them: most frames take more than one band.
+        EXPECT_GT (scene.bandedFrames, frame / 2) << "scale " << scale;
     }
     std::cout << "[ info ] at most " << worstRim << " rim pixels of a frame differ by at most two steps\n";
 }
@@ -500,11 +527,14 @@ TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
         const char* what;
         juce::Colour background, outline;
         bool enabled;
+        juce::Colour text = {};
     };
     const Case cases[] = { { "plain", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true },
                            { "disabled", juce::Colours::transparentBlack, juce::Colours::transparentBlack, false },
                            { "filled", juce::Colour (0x80203040), juce::Colours::transparentBlack, true },
-                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true } };
+                           { "outlined", juce::Colours::transparentBlack, juce::Colour (0xffa0b0c0), true },
+                           { "own text colour", juce::Colours::transparentBlack, juce::Colours::transparentBlack, true,
+                             juce::Colour (0xff40c0a0) } };
     qvl::EditorLookAndFeel ours;
     juce::LookAndFeel_V4 juces;
     for (auto* lookAndFeel : { (juce::LookAndFeel*) &ours, (juce::LookAndFeel*) &juces })
@@ -520,6 +550,8 @@ TEST (PartialRepaint, LabelsDrawAsJuceDrawsThem)
             label.setColour (juce::Label::backgroundColourId, c.background);
             label.setColour (juce::Label::outlineColourId, c.outline);
             label.setEnabled (c.enabled);
+            if (! c.text.isTransparent())
+                label.setColour (juce::Label::textColourId, c.text);
 
             auto paint = [&] (juce::LookAndFeel& lookAndFeel)
             {
@@ -647,5 +679,58 @@ TEST (PartialRepaint, CachedPicturesUnderAScaledEditorAreCopied)
             for (int x = 0; x < direct.getWidth(); ++x)
                 differing += direct.getPixelAt (x, y) != copied.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (differing, 0) << "scale " << scale;
+    }
+}
+
+// A component painted in bands: the bands tile it, so a region that reaches past the rows asked
+// for (a window's whole repaint) shows every pixel once, at any scale, and a shape cut by a
+// band's edge shows the pixels a single pass gives.
+TEST (PartialRepaint, BandsTileTheComponentAtEveryScale)
+{
+    struct Shapes : juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (juce::Colour (0x40208040));
+            g.setColour (juce::Colour (0x80c04020));
+            g.fillEllipse (getLocalBounds().toFloat().reduced (3.3f, 1.7f));
+        }
+    };
+    for (auto scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        juce::Component window, editor;
+        Shapes top, middle, bottom;
+        window.addAndMakeVisible (editor);
+        for (auto* part : { &top, &middle, &bottom })
+            editor.addAndMakeVisible (part);
+        editor.setBounds (0, 0, 120, 301);
+        editor.setTransform (juce::AffineTransform::scale (scale));
+        window.setSize (200, 500);
+        top.setBounds (7, 3, 90, 41);
+        middle.setBounds (11, 40, 97, 200);
+        bottom.setBounds (5, 237, 101, 61);
+        auto* bands = new exl::BandedPainting (editor);
+        editor.setCachedComponentImage (bands);
+
+        const auto paint = [&]
+        {
+            juce::Image image (juce::Image::ARGB, 200, 500, true);
+            juce::Graphics g (image);
+            window.paintEntireComponent (g, true);
+            return image;
+        };
+        // Taking the cache asks for a whole repaint: one band.
+        paint();
+        bands->setEnabled (false);
+        const auto onePass = paint();
+        bands->setEnabled (true);
+        // The top and bottom parts ask; the whole window is painted, the middle part cut twice.
+        top.repaint (0, 5, 20, 9);
+        bottom.repaint (0, 30, 20, 7);
+        const auto banded = paint();
+        EXPECT_GE (bands->getLastPasses(), 3) << "scale " << scale;
+
+        const auto difference = compare (banded, onePass, juce::Image (juce::Image::SingleChannel, 200, 500, true));
+        EXPECT_EQ (difference.pixels, 0) << "scale " << scale << ": first at " << difference.first.toString();
     }
 }

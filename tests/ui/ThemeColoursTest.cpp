@@ -61,6 +61,20 @@ TEST (ThemeColours, ComponentColourLookupOrder)
     child.setColour (qvl::toColourId (ThemeColourId::Normal), juce::Colours::green);
     EXPECT_EQ (qvl::findComponentColour (child, ThemeColourId::Normal), juce::Colours::green);
 
+    // The component's own colour is read from the property JUCE keeps it in, for every id.
+    for (auto id : { ThemeColourId::Disabled, ThemeColourId::MouseOver, ThemeColourId::Background })
+    {
+        juce::Component own;
+        own.setColour (qvl::toColourId (id), juce::Colours::teal);
+        EXPECT_EQ (qvl::findComponentColour (own, id), juce::Colours::teal) << qvl::toColourId (id);
+    }
+    for (int id : { 0, 3, (int) juce::Label::textColourId, (int) juce::Label::outlineColourId, 0x7fffffff })
+    {
+        juce::Component own;
+        own.setColour (id, juce::Colours::teal);
+        EXPECT_TRUE (own.getProperties().contains (qvl::colourProperty (id))) << id;
+    }
+
     // A look-and-feel without the id gives opaque black, and asks before reading.
     child.setLookAndFeel (&bare);
     EXPECT_EQ (qvl::findComponentColour (child, ThemeColourId::Disabled).getARGB(), 0xFF000000u);

@@ -32,12 +32,18 @@ void LfoEditor::Wave::push (float sample)
     while (history.size() > limit)
         history.pop_back();
 
-    if (! same)
+    // Every changed source notifies once per tick, six times a tick with all LFOs running: the
+    // first asks for the repaint, the others would only ask for it again.
+    if (! same && ! repaintAsked)
+    {
+        repaintAsked = true;
         repaint();
+    }
 }
 
 void LfoEditor::Wave::paint (juce::Graphics& g)
 {
+    repaintAsked = false;
     if (history.empty())
         return;
 

@@ -38,6 +38,10 @@ public:
         void push (float sample);
 
         std::vector<float> history;
+
+    private:
+        // Asked since the last paint: a repaint pending needs no second request.
+        bool repaintAsked = false;
     };
 
     juce::Label title;

@@ -72,6 +72,29 @@ void drawModulationArc (ModulationDrawContext& context, float from, float to)
         context.graphics.strokePath (arcPath (context.bounds, start, end), arcStrokeType);
 }
 
+void ArcPicture::paint (juce::Graphics& g, const juce::Component& ring, juce::Rectangle<float> bounds, float from, float to,
+                        juce::Colour colour)
+{
+    if (bounds != drawnBounds || from != drawnFrom || to != drawnTo || colour != drawnColour)
+    {
+        drawnBounds = bounds;
+        drawnFrom = from;
+        drawnTo = to;
+        drawnColour = colour;
+        ++key;
+    }
+
+    // The stroke is 1 px wide on the circle: nothing of it lies a pixel beyond the bounds.
+    const auto area = bounds.expanded (1.0f).getSmallestIntegerContainer().getIntersection (ring.getLocalBounds());
+    cache.paint (g, ring, area, key,
+                 [&] (juce::Graphics& target)
+                 {
+                     target.setColour (colour);
+                     ModulationDrawContext context { target, bounds, nullptr, &stroke };
+                     drawModulationArc (context, from, to);
+                 });
+}
+
 void drawModulationDot (ModulationDrawContext& context, float value)
 {
     const auto a = modulationAngle (bipolarRange.snapToLegalValue (value));
@@ -83,8 +106,12 @@ void drawModulationDot (ModulationDrawContext& context, float value)
     const juce::Point<float> centre (b.getCentreX() + r * std::sin (a), b.getCentreY() - r * std::cos (a));
     const auto dot = juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre);
     // A clip of the dot's own size keeps the renderer's work for it small; the pixels are the same.
+    // Most dots of a ring lie outside what a frame repaints: asking first spares cutting the clip.
+    const auto area = dot.expanded (1.0f).getSmallestIntegerContainer();
+    if (! context.graphics.clipRegionIntersects (area))
+        return;
     const juce::Graphics::ScopedSaveState state (context.graphics);
-    if (context.graphics.reduceClipRegion (dot.expanded (1.0f).getSmallestIntegerContainer()))
+    if (context.graphics.reduceClipRegion (area))
         context.graphics.fillEllipse (dot);
 }
 
@@ -217,9 +244,11 @@ void MonoModulationVisualizer::paint (juce::Graphics& g)
         return;
 
     // The colour once for arc and dot: looking it up costs more than drawing a dot.
-    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
-    drawModulationArc (context, picture.low, picture.high);
+    const auto colour = findComponentColour (*this, ThemeColourId::Normal);
+    const auto bounds = ringBounds (getWidth(), getHeight());
+    arcPicture.paint (g, *this, bounds, picture.low, picture.high, colour);
+    g.setColour (colour);
+    ModulationDrawContext context { g, bounds };
     drawModulationDot (context, picture.voices[0]);
 }
 
@@ -302,9 +331,11 @@ void PolyModulationVisualizer::paint (juce::Graphics& g)
         return;
 
     // The colour once for the arc and every dot: looking it up costs more than drawing a dot.
-    g.setColour (findComponentColour (*this, ThemeColourId::Normal));
-    ModulationDrawContext context { g, ringBounds (getWidth(), getHeight()), nullptr, &arcStroke };
-    drawModulationArc (context, picture.low, picture.high);
+    const auto colour = findComponentColour (*this, ThemeColourId::Normal);
+    const auto bounds = ringBounds (getWidth(), getHeight());
+    arcPicture.paint (g, *this, bounds, picture.low, picture.high, colour);
+    g.setColour (colour);
+    ModulationDrawContext context { g, bounds };
     for (size_t i = 0; i < picture.voiceCount; ++i)
         drawModulationDot (context, picture.voices[i]);
 }

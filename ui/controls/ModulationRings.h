@@ -2,6 +2,7 @@
 
 #include "parameters/ParameterId.h"
 #include "ui/editor/models/MonoModulatorsModel.h"
+#include "ui/toolkit/PixelCache.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,27 @@ struct ModulationDrawContext
     const juce::Component* colourSource = nullptr;
     // Keeps the arc's outline between paints when set.
     ArcStroke* arcStroke = nullptr;
+};
+
+// A ring's arc drawn once into a picture at the window's resolution and copied wherever the
+// region being repainted reaches it: the dots move every frame and repaint small places all
+// round the ring, where filling the arc's outline walks the whole outline each time. The arc is
+// one layer of one colour, so the copy shows the pixels the fill shows.
+class ArcPicture
+{
+public:
+    void paint (juce::Graphics& g, const juce::Component& ring, juce::Rectangle<float> bounds, float from, float to, juce::Colour colour);
+
+    // Off, the arc is filled directly every time.
+    exl::PixelCache& getCache() noexcept { return cache; }
+
+private:
+    exl::PixelCache cache;
+    ArcStroke stroke;
+    juce::Rectangle<float> drawnBounds;
+    float drawnFrom = 0.0f, drawnTo = 0.0f;
+    juce::Colour drawnColour;
+    juce::int64 key = 0;
 };
 
 // The angle of a bipolar value, the knob pointer's for the same position.
@@ -95,13 +117,14 @@ public:
     void paint (juce::Graphics& g) override;
 
     RingPicture compute() const;
+    ArcPicture& getArcPicture() noexcept { return arcPicture; }
 
 private:
     MonoModulatorsModel::Listener monoListener;
     exl::ValueTreeCallbacks parameterValues;
     float baseValue = 0.0f;
     RingRepaints repaints;
-    ArcStroke arcStroke;
+    ArcPicture arcPicture;
 };
 
 // The ring of an effect parameter the six vector-space outputs modulate voice by voice: the
@@ -118,6 +141,7 @@ public:
     Picture compute() const;
     // What the ring shows now: the picture it last asked to be repainted with.
     const Picture* shownPicture() const noexcept { return repaints.shown(); }
+    ArcPicture& getArcPicture() noexcept { return arcPicture; }
 
 private:
     void timerCallback() override;
@@ -128,6 +152,6 @@ private:
     std::array<float, 6> depths {};
     size_t voiceCount = 0;
     RingRepaints repaints;
-    ArcStroke arcStroke;
+    ArcPicture arcPicture;
 };
 } // namespace qvl

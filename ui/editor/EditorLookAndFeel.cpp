@@ -1,10 +1,28 @@
 #include "ui/editor/EditorLookAndFeel.h"
 
+#include "ui/editor/ThemeColours.h"
+
 namespace qvl
 {
+namespace
+{
+const juce::Identifier outlineProperty = colourProperty (juce::Label::outlineColourId);
+const juce::Identifier backgroundProperty = colourProperty (juce::Label::backgroundColourId);
+const juce::Identifier textProperty = colourProperty (juce::Label::textColourId);
+
+// The label's colour as Label::findColour gives it (its own, else its look-and-feel's), without
+// making the property's identifier anew: the LFO titles are drawn on every frame.
+juce::Colour labelColour (const juce::Label& label, int colourId, const juce::Identifier& property)
+{
+    if (auto* own = label.getProperties().getVarPointer (property))
+        return juce::Colour ((juce::uint32) static_cast<int> (*own));
+    return label.getLookAndFeel().findColour (colourId);
+}
+} // namespace
+
 void EditorLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    const auto outline = label.findColour (juce::Label::outlineColourId);
+    const auto outline = labelColour (label, juce::Label::outlineColourId, outlineProperty);
     if (label.isBeingEdited() || ! outline.isTransparent())
     {
         juce::LookAndFeel_V4::drawLabel (g, label);
@@ -12,10 +30,10 @@ void EditorLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 
     // JUCE's drawing less its fills in transparent colours, which leave every pixel as it is.
-    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+    g.fillAll (labelColour (label, juce::Label::backgroundColourId, backgroundProperty));
     const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
     const juce::Font font (getLabelFont (label));
-    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setColour (labelColour (label, juce::Label::textColourId, textProperty).withMultipliedAlpha (alpha));
     g.setFont (font);
     const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
     g.drawFittedText (label.getText(), textArea, label.getJustificationType(),

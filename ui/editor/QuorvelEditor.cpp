@@ -98,6 +98,11 @@ QuorvelEditor::QuorvelEditor (IComponentData& componentData)
     uiModelCallbacks.addCallback (ui::transformEditorExpanded, [this] (const juce::var&) { resized(); }, false);
     uiModelCallbacks.addCallback (ui::themeColour, [this] (const juce::var& value) { applyTheme (value); }, true);
 
+    // The moving parts lie at the top (LFO traces), in the middle (rings, views) and at the bottom
+    // (effect rings): painted in bands, the children between them are not visited every frame.
+    bandedPainting = new exl::BandedPainting (*this);
+    setCachedComponentImage (bandedPainting);
+
     tooltips.add (voiceCountSlider, "Voice Count");
     tooltips.add (bypassButton, "Bypass Entire Plugin");
     for (size_t i = 0; i < macros.size(); ++i)

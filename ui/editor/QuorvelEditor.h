@@ -14,6 +14,7 @@
 #include "ui/editor/MainEditorLayout.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/editor/Tooltips.h"
+#include "ui/toolkit/BandedPainting.h"
 #include "ui/toolkit/MouseHelpers.h"
 #include "ui/toolkit/PixelCache.h"
 #include "ui/toolkit/PopupHost.h"
@@ -52,6 +53,7 @@ public:
     PresetSelector& getPresetSelector() noexcept { return presetSelector; }
     const juce::Image& getNoiseImage() const noexcept { return noiseImage; }
     exl::PixelCache& getBackgroundCache() noexcept { return backgroundCache; }
+    exl::BandedPainting& getBandedPainting() noexcept { return *bandedPainting; }
 
 private:
     void applyTheme (const juce::var& themeColour);
@@ -92,6 +94,8 @@ private:
     exl::ValueTreeCallbacks uiModelCallbacks;
     juce::Image noiseImage;
     exl::PixelCache backgroundCache;
+    // Owned by the component (its cached image).
+    exl::BandedPainting* bandedPainting = nullptr;
     ProcessorEditor processorEditor;
     MainEditorLayout layout;
 

@@ -1,7 +1,20 @@
 #include "ui/editor/ThemeColours.h"
 
+#include <array>
+
 namespace qvl
 {
+juce::Identifier colourProperty (int colourId)
+{
+    return "jcclr_" + juce::String::toHexString (colourId);
+}
+
+namespace
+{
+const std::array<juce::Identifier, 4> themeColourProperties { colourProperty (0), colourProperty (1), colourProperty (2),
+                                                              colourProperty (3) };
+} // namespace
+
 void applyThemeColour (juce::LookAndFeel& lookAndFeel, bool accentVariant, const juce::Colour& accent)
 {
     const auto tint = juce::Colours::white.interpolatedWith (accent, 0.2f);
@@ -28,7 +41,17 @@ juce::Colour findComponentColour (const juce::Component& component, int colourId
 
 juce::Colour findComponentColour (const juce::Component& component, ThemeColourId colourId)
 {
-    return findComponentColour (component, toColourId (colourId));
+    // As the other overload, with the property's identifier made once: rings, traces and knobs
+    // look their colour up on every paint.
+    const auto id = toColourId (colourId);
+    if (auto* own = component.getProperties().getVarPointer (themeColourProperties[(size_t) id]))
+        return juce::Colour ((juce::uint32) static_cast<int> (*own));
+
+    auto& lookAndFeel = component.getLookAndFeel();
+    if (lookAndFeel.isColourSpecified (id))
+        return lookAndFeel.findColour (id);
+
+    return juce::Colours::black;
 }
 
 juce::Colour findStateColour (const juce::Component& component)

@@ -26,6 +26,10 @@ inline const juce::Colour popupBackgroundColour { 0xBF000000 };
 // look-and-feel. The accent variant uses the accent as background, the neutral one dark grey.
 void applyThemeColour (juce::LookAndFeel& lookAndFeel, bool accentVariant, const juce::Colour& accent);
 
+// The property a component keeps its own colour for an id in (JUCE's "jcclr_" and the id in
+// hex). JUCE makes it anew, through its string pool, on every colour lookup.
+juce::Identifier colourProperty (int colourId);
+
 // The component's own colour for the id when it has one, else that of the look-and-feel it
 // uses, else opaque black.
 juce::Colour findComponentColour (const juce::Component& component, int colourId);

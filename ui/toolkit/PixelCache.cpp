@@ -4,6 +4,61 @@
 
 namespace exl
 {
+namespace
+{
+// An image seen as though it lay at a corner of a larger one, the window: drawing through it at
+// the window's own coordinates writes into the image. The renderer places anti-aliased edges by
+// the coordinates it computes, and a component offset in the window adds its offset to every
+// point: drawn at other coordinates, an edge may fall a step of coverage apart.
+class WindowCornerPixelData : public juce::ImagePixelData
+{
+public:
+    WindowCornerPixelData (juce::Image targetImage, juce::Point<int> cornerInWindow)
+        : juce::ImagePixelData (targetImage.getFormat(), cornerInWindow.x + targetImage.getWidth(), cornerInWindow.y + targetImage.getHeight()),
+          target (std::move (targetImage)),
+          corner (cornerInWindow)
+    {
+    }
+
+    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
+    {
+        auto context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
+        context->clipToRectangle (target.getBounds() + corner);
+        return context;
+    }
+
+    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
+    {
+        target.getPixelData()->initialiseBitmapData (bitmap, 0, 0, mode);
+        // The clip keeps the renderer inside the target, but it counts lines from the window's
+        // origin: the offset is reckoned as a number, never as a pointer outside the image.
+        const auto offset = (std::ptrdiff_t) (x - corner.x) * bitmap.pixelStride + (std::ptrdiff_t) (y - corner.y) * bitmap.lineStride;
+        bitmap.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (bitmap.data) + (std::uintptr_t) offset);
+        bitmap.size = (size_t) juce::jmax ((std::ptrdiff_t) 0, (std::ptrdiff_t) bitmap.size - offset);
+    }
+
+    Ptr clone() override { return juce::Image (pixelFormat, width, height, true).getPixelData(); }
+    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
+
+private:
+    juce::Image target;
+    juce::Point<int> corner;
+};
+
+bool isOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+        for (int x = 0; x < pixels.width; ++x)
+            if (line[x].getAlpha() != 0xff)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
 void PixelCache::setEnabled (bool shouldUseCache) noexcept
 {
     enabled = shouldUseCache;
@@ -31,15 +86,24 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
         return;
     }
 
-    if (image.isNull() || cachedScale != scale || cachedArea != area || cachedKey != key)
+    // Drawn at the coordinates the window draws the component at.
+    const auto origin = (corner - area.getPosition().toFloat() * scale).roundToInt();
+    if (image.isNull() || cachedScale != scale || cachedArea != area || cachedKey != key || cachedOrigin != origin)
     {
         image = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
-        juce::Graphics picture (image);
-        picture.addTransform (juce::AffineTransform::scale (scale).translated ((float) -pixels.getX(), (float) -pixels.getY()));
-        draw (picture);
+        {
+            juce::Graphics picture (juce::Image (new WindowCornerPixelData (image, origin + pixels.getPosition())));
+            picture.addTransform (juce::AffineTransform::scale (scale).translated ((float) origin.x, (float) origin.y));
+            draw (picture);
+        }
+        // An opaque picture is copied without blending (the same pixels: an opaque pixel blended
+        // over anything is itself).
+        if (isOpaque (image))
+            image = image.convertedToFormat (juce::Image::RGB);
         cachedScale = scale;
         cachedArea = area;
         cachedKey = key;
+        cachedOrigin = origin;
     }
 
     // Copied tile by tile, each copy only over the bounds of what the region asks for inside its
@@ -66,16 +130,22 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
     for (int y = wanted.getY() - (wanted.getY() - pixels.getY()) % tile; y < wanted.getBottom(); y += tile)
     {
         const auto band = juce::Rectangle<int> (wanted.getX(), y, wanted.getWidth(), tile).getIntersection (wanted);
+        // Asked first: cutting the clip copies its every rectangle, most cells of a ragged
+        // region hold none of them.
+        if (band.isEmpty() || ! g.clipRegionIntersects (logical (band)))
+            continue;
         const juce::Graphics::ScopedSaveState bandState (g);
-        if (band.isEmpty() || ! g.reduceClipRegion (logical (band)))
+        if (! g.reduceClipRegion (logical (band)))
             continue;
 
         const auto inBand = clipped (band);
         for (int x = inBand.getX() - (inBand.getX() - pixels.getX()) % tile; x < inBand.getRight(); x += tile)
         {
             const auto cell = juce::Rectangle<int> (x, y, tile, tile).getIntersection (inBand);
+            if (cell.isEmpty() || ! g.clipRegionIntersects (logical (cell)))
+                continue;
             const juce::Graphics::ScopedSaveState cellState (g);
-            if (cell.isEmpty() || ! g.reduceClipRegion (logical (cell)))
+            if (! g.reduceClipRegion (logical (cell)))
                 continue;
 
             const auto copy = clipped (cell);

@@ -29,6 +29,7 @@ private:
     juce::Rectangle<int> cachedArea;
     float cachedScale = 0.0f;
     juce::int64 cachedKey = 0;
+    juce::Point<int> cachedOrigin;
     bool enabled = true;
 };
 } // namespace exl
