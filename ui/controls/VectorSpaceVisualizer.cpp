@@ -3,6 +3,7 @@
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/editor/ThemeColours.h"
+#include "ui/toolkit/WindowCornerImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -576,50 +577,11 @@ void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> 
 
 bool isWhole (float v) { return std::abs (v - std::round (v)) < 0.001f; }
 
-// An image seen as though it lay at a corner of a larger one, the window: drawing through it at
-// the window's physical coordinates writes into the image. The renderer places anti-aliased
-// edges by the coordinates it draws at, so a picture drawn this way holds the very pixels that
-// drawing it in the window gives.
-class OffsetPixelData : public juce::ImagePixelData
-{
-public:
-    OffsetPixelData (juce::Image targetImage, juce::Point<int> cornerInWindow)
-        : juce::ImagePixelData (targetImage.getFormat(), cornerInWindow.x + targetImage.getWidth(), cornerInWindow.y + targetImage.getHeight()),
-          target (std::move (targetImage)),
-          corner (cornerInWindow)
-    {
-    }
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
-    {
-        auto context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
-        context->clipToRectangle (target.getBounds() + corner);
-        return context;
-    }
-
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
-    {
-        target.getPixelData()->initialiseBitmapData (bitmap, 0, 0, mode);
-        // The renderer touches only pixels inside the target (the clip keeps it there), but asks
-        // for lines counted from the window's origin: the offset is reckoned as a number.
-        const auto offset = (std::ptrdiff_t) (x - corner.x) * bitmap.pixelStride + (std::ptrdiff_t) (y - corner.y) * bitmap.lineStride;
-        bitmap.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (bitmap.data) + (std::uintptr_t) offset);
-        bitmap.size = (size_t) juce::jmax ((std::ptrdiff_t) 0, (std::ptrdiff_t) bitmap.size - offset);
-    }
-
-    Ptr clone() override { return juce::Image (pixelFormat, width, height, true).getPixelData(); }
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
-
-private:
-    juce::Image target;
-    juce::Point<int> corner;
-};
-
 // Draws into a picture of the view at the window's coordinates.
 struct ViewPictureContext
 {
     ViewPictureContext (juce::Image& picture, juce::Point<int> cornerInWindow, float scaleToUse)
-        : window (new OffsetPixelData (picture, cornerInWindow)), g (window), corner (cornerInWindow), scale (scaleToUse)
+        : window (exl::windowCornerImage (picture, cornerInWindow)), g (window), corner (cornerInWindow), scale (scaleToUse)
     {
     }
 

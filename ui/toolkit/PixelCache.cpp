@@ -1,50 +1,13 @@
 #include "ui/toolkit/PixelCache.h"
 
+#include "ui/toolkit/WindowCornerImage.h"
+
 #include <cmath>
 
 namespace exl
 {
 namespace
 {
-// An image seen as though it lay at a corner of a larger one, the window: drawing through it at
-// the window's own coordinates writes into the image. The renderer places anti-aliased edges by
-// the coordinates it computes, and a component offset in the window adds its offset to every
-// point: drawn at other coordinates, an edge may fall a step of coverage apart.
-class WindowCornerPixelData : public juce::ImagePixelData
-{
-public:
-    WindowCornerPixelData (juce::Image targetImage, juce::Point<int> cornerInWindow)
-        : juce::ImagePixelData (targetImage.getFormat(), cornerInWindow.x + targetImage.getWidth(), cornerInWindow.y + targetImage.getHeight()),
-          target (std::move (targetImage)),
-          corner (cornerInWindow)
-    {
-    }
-
-    std::unique_ptr<juce::LowLevelGraphicsContext> createLowLevelContext() override
-    {
-        auto context = std::make_unique<juce::LowLevelGraphicsSoftwareRenderer> (juce::Image (this));
-        context->clipToRectangle (target.getBounds() + corner);
-        return context;
-    }
-
-    void initialiseBitmapData (juce::Image::BitmapData& bitmap, int x, int y, juce::Image::BitmapData::ReadWriteMode mode) override
-    {
-        target.getPixelData()->initialiseBitmapData (bitmap, 0, 0, mode);
-        // The clip keeps the renderer inside the target, but it counts lines from the window's
-        // origin: the offset is reckoned as a number, never as a pointer outside the image.
-        const auto offset = (std::ptrdiff_t) (x - corner.x) * bitmap.pixelStride + (std::ptrdiff_t) (y - corner.y) * bitmap.lineStride;
-        bitmap.data = reinterpret_cast<juce::uint8*> (reinterpret_cast<std::uintptr_t> (bitmap.data) + (std::uintptr_t) offset);
-        bitmap.size = (size_t) juce::jmax ((std::ptrdiff_t) 0, (std::ptrdiff_t) bitmap.size - offset);
-    }
-
-    Ptr clone() override { return juce::Image (pixelFormat, width, height, true).getPixelData(); }
-    std::unique_ptr<juce::ImageType> createType() const override { return std::make_unique<juce::SoftwareImageType>(); }
-
-private:
-    juce::Image target;
-    juce::Point<int> corner;
-};
-
 bool isOpaque (const juce::Image& image)
 {
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
@@ -92,7 +55,7 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
     {
         image = juce::Image (juce::Image::ARGB, pixels.getWidth(), pixels.getHeight(), true);
         {
-            juce::Graphics picture (juce::Image (new WindowCornerPixelData (image, origin + pixels.getPosition())));
+            juce::Graphics picture (windowCornerImage (image, origin + pixels.getPosition()));
             picture.addTransform (juce::AffineTransform::scale (scale).translated ((float) origin.x, (float) origin.y));
             draw (picture);
         }
