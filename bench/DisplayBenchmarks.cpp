@@ -126,10 +126,8 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
     processor.prepareToPlay (48000.0, 128);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     auto& realData = dynamic_cast<QuorvelAudioProcessorEditor&> (*editor);
-    realData.getUiModel().setProperty ("lfoEditorExpanded", true, nullptr);
-    realData.getUiModel().setProperty ("transformEditorExpanded", true, nullptr);
-    // The names above are not the model's: the other cases paint the editor with both areas
-    // collapsed, as their recorded figures did. The LFO case needs the traces and rings shown.
+    // The older cases paint the editor with both areas collapsed, as their recorded figures did;
+    // the LFO case needs the traces and rings shown.
     if (monoMoving)
         for (const auto& expanded : { qvl::ui::lfoEditorExpanded, qvl::ui::transformEditorExpanded })
             realData.getUiModel().setProperty (expanded, true, nullptr);
