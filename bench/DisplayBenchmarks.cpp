@@ -4,6 +4,7 @@
 
 #include "DisplaySupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "tests/common/EditorFrames.h"
 #include "processor/QuorvelAudioProcessor.h"
 #include "ui/editor/QuorvelAudioProcessorEditor.h"
 #include "ui/editor/QuorvelEditor.h"
@@ -67,43 +68,8 @@ BENCHMARK_CAPTURE (paintDisplay, voices_view, false)->Unit (benchmark::kMicrosec
 // editor cases only compare in interleaved runs.
 namespace
 {
-struct FrameData : qvl::IComponentData, qvl::IVectorSpaceAccess
-{
-    explicit FrameData (qvl::IComponentData& realData) : real (realData) {}
-
-    juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
-    juce::ValueTree getMonoModulatorsModel() override { return moveMono ? mono : real.getMonoModulatorsModel(); }
-    juce::ValueTree getPresetTree() override { return real.getPresetTree(); }
-    juce::ValueTree getUiModel() override { return real.getUiModel(); }
-    juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
-    std::vector<juce::Identifier> getParameterIds() override { return real.getParameterIds(); }
-    exl::Parameter* getParameter (const juce::Identifier& id) override { return real.getParameter (id); }
-    IVectorSpaceAccess& getVectorSpaceAccess() override { return *this; }
-    Positions getBaseVoicePositions (int k) override { return { base[(size_t) k].data(), 16 }; }
-    Positions getVoicePositions (int k) override { return { moved[(size_t) k].data(), 16 }; }
-
-    qvl::IComponentData& real;
-    std::array<std::array<float, 16>, 6> base {}, moved {};
-    // The ten mono sources, set frame by frame when they move.
-    bool moveMono = false;
-    juce::ValueTree mono { "QuorvelMonoModulatorsModel" };
-};
-
-struct DirtyRecorder : juce::CachedComponentImage
-{
-    explicit DirtyRecorder (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area.getIntersection (owner.getLocalBounds()));
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> dirty;
-};
+using quorvel::test::EditorFrameData;
+using quorvel::test::RepaintRecorder;
 
 // One frame, out of line so that an instruction count can be limited to it
 // (valgrind --toggle-collect='*frameOfViews*').
@@ -133,7 +99,7 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
             realData.getUiModel().setProperty (expanded, true, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
-    FrameData data (realData);
+    EditorFrameData data (realData);
     juce::AudioBuffer<float> buffer (2, 128);
     juce::MidiBuffer midi;
     double phase = 0.0;
@@ -149,7 +115,7 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
             processor.processBlock (buffer, midi);
         }
     };
-    data.moveMono = monoMoving;
+    data.ownMono = monoMoving;
     const auto place = [&, movingSpaces, inARow, monoMoving] (int frame)
     {
         if (starterPlaying)
@@ -197,7 +163,7 @@ void paintFrames (benchmark::State& state, int voices, int movingSpaces, bool in
 
     juce::Component root;
     root.setLookAndFeel (&editor->getLookAndFeel());
-    auto* recorder = new DirtyRecorder (root);
+    auto* recorder = new RepaintRecorder (root);
     root.setCachedComponentImage (recorder);
     auto main = std::make_unique<qvl::QuorvelEditor> (data);
     root.addAndMakeVisible (*main);

@@ -5,6 +5,7 @@
 // a picture kept from frame to frame.
 
 #include "ParameterMirrorSupport.h"
+#include "tests/common/EditorFrames.h"
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ModulationRings.h"
 #include "ui/controls/TerminalSlider.h"
@@ -28,44 +29,7 @@ using namespace quorvel::test;
 
 namespace
 {
-// The real editor's trees and parameters, with voice positions and mono source values of the
-// test's own.
-struct SetData : qvl::IComponentData, qvl::IVectorSpaceAccess
-{
-    explicit SetData (qvl::IComponentData& realData) : real (realData) {}
-
-    juce::ValueTree getParameterValuesModel() override { return real.getParameterValuesModel(); }
-    juce::ValueTree getMonoModulatorsModel() override { return mono; }
-    juce::ValueTree getPresetTree() override { return real.getPresetTree(); }
-    juce::ValueTree getUiModel() override { return real.getUiModel(); }
-    juce::ValueTree getModulationsModel() override { return real.getModulationsModel(); }
-    std::vector<juce::Identifier> getParameterIds() override { return real.getParameterIds(); }
-    exl::Parameter* getParameter (const juce::Identifier& id) override { return real.getParameter (id); }
-    IVectorSpaceAccess& getVectorSpaceAccess() override { return *this; }
-    Positions getBaseVoicePositions (int k) override { return { base[(size_t) k].data(), 16 }; }
-    Positions getVoicePositions (int k) override { return { moved[(size_t) k].data(), 16 }; }
-
-    qvl::IComponentData& real;
-    juce::ValueTree mono { "QuorvelMonoModulatorsModel" };
-    std::array<std::array<float, 16>, 6> base {}, moved {};
-};
-
-// Keeps what the components below asked to repaint, in the root's (physical) pixels.
-struct RepaintRecorder : juce::CachedComponentImage
-{
-    explicit RepaintRecorder (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        dirty.add (area.getIntersection (owner.getLocalBounds()));
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> dirty;
-};
+using SetData = EditorFrameData;
 
 // A main editor at a scale inside a root that stands for the window.
 struct Scene

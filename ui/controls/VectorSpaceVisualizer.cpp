@@ -225,12 +225,6 @@ void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& 
     forGlowArea (points, [&area] (juce::Rectangle<int> r) { area.add (r); });
 }
 
-void VectorSpaceVisualizer::addSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to,
-                                          juce::RectangleList<int>& area)
-{
-    forSweptArea (from, to, [&area] (juce::Rectangle<int> r) { area.add (r); });
-}
-
 VectorSpaceVisualizer::Cells::Cells (juce::Rectangle<int> viewBounds)
     : bounds (viewBounds),
       cell (cellSize (viewBounds)),
@@ -289,14 +283,6 @@ juce::RectangleList<int> VectorSpaceVisualizer::Cells::rectangles() const
         std::swap (open, next);
     }
     return cells;
-}
-
-juce::RectangleList<int> VectorSpaceVisualizer::inCells (const juce::RectangleList<int>& area, juce::Rectangle<int> bounds)
-{
-    Cells cells (bounds);
-    for (auto r : area)
-        cells.mark (r);
-    return cells.rectangles();
 }
 
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
@@ -575,8 +561,6 @@ void copyPixels (const juce::Image& from, juce::Image& to, juce::Rectangle<int> 
         std::memcpy (target.getLinePointer (y), source.getLinePointer (y), (size_t) (area.getWidth() * source.pixelStride));
 }
 
-bool isWhole (float v) { return std::abs (v - std::round (v)) < 0.001f; }
-
 // Draws into a picture of the view at the window's coordinates.
 struct ViewPictureContext
 {
@@ -612,7 +596,7 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
         if (auto* peer = window->getPeer())
             cornerInWindow *= (float) peer->getPlatformScaleFactor() * window->getDesktopScaleFactor();
     const auto pixels = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
-    if (pixels.isEmpty() || ! isWhole (cornerInWindow.x) || ! isWhole (cornerInWindow.y))
+    if (pixels.isEmpty() || ! exl::isWholePixel (cornerInWindow.x) || ! exl::isWholePixel (cornerInWindow.y))
         return false;
     // A sibling beneath that does not say when its picture changes cannot be kept.
     if (auto* parent = getParentComponent())

@@ -46,13 +46,6 @@ public:
 
     // Strips along the closed polygon's edges that hold everything its glow strokes can touch.
     static void addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area);
-    // Everything the picture can change in while its points move from one place to the other
-    // (the same number of them): the strips swept by each edge, and the dots at both ends.
-    static void addSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to,
-                              juce::RectangleList<int>& area);
-    // The area in whole cells of a grid over the bounds, as few rectangles as rows of cells
-    // allow: fewer, larger regions for the window to paint and copy.
-    static juce::RectangleList<int> inCells (const juce::RectangleList<int>& area, juce::Rectangle<int> bounds);
     // Where a frame drawing the changed area (in cells) draws: few rectangles that hold it.
     static juce::RectangleList<int> drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds);
 
@@ -79,7 +72,8 @@ private:
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
 
-    // Which cells of a grid over the view a tick changed, as inCells lays them.
+    // Which cells of a grid over the view a tick changed, given back as few rectangles as rows of
+    // cells allow: fewer, larger regions for the window to paint and copy.
     class Cells
     {
     public:

@@ -1,5 +1,7 @@
 #include "ui/toolkit/BandedPainting.h"
 
+#include "ui/toolkit/WindowCornerImage.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,6 @@ namespace
 {
 // Rows further apart than this are painted in separate bands.
 constexpr int bandGap = 24;
-
-bool isWhole (float v) { return std::abs (v - std::round (v)) < 0.001f; }
 } // namespace
 
 BandedPainting::BandedPainting (juce::Component& ownerToUse) : owner (ownerToUse) {}
@@ -79,13 +79,9 @@ void BandedPainting::paint (juce::Graphics& g)
     // A band's edge must fall on a whole physical row: the renderer rounds a clip rectangle to
     // the nearest rows, and two bands rounded apart would leave a row out or paint it twice.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto* window = owner.getTopLevelComponent();
-    const auto toWindow = window->getLocalPoint (&owner, juce::Point<float> (1.0f, 0.0f))
-                              .getDistanceFrom (window->getLocalPoint (&owner, juce::Point<float>()));
-    const auto windowScale = toWindow > 0.0f ? scale / toWindow : scale;
-    const auto top = window->getLocalPoint (&owner, juce::Point<float>()).y * windowScale;
-    const auto onWholeRow = [&] (int y) { return isWhole (top + (float) y * scale); };
-    if (! isWhole (top))
+    const auto top = inWindowPixels (owner, {}, scale).y;
+    const auto onWholeRow = [&] (int y) { return isWholePixel (top + (float) y * scale); };
+    if (! isWholePixel (top))
     {
         owner.paintEntireComponent (g, false);
         return;

@@ -33,14 +33,8 @@ void PixelCache::paint (juce::Graphics& g, const juce::Component& component, juc
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto pixels = (area.toFloat() * scale).getSmallestIntegerContainer();
     // Only a picture whose corner falls on a physical pixel of the window is copied pixel for pixel.
-    // The context's scale already holds the transforms between the component and the window
-    // (an editor scaled by its host); the window's own is what is left of it.
-    const auto* window = component.getTopLevelComponent();
-    const auto toWindow = window->getLocalPoint (&component, juce::Point<float> (1.0f, 0.0f))
-                              .getDistanceFrom (window->getLocalPoint (&component, juce::Point<float>()));
-    const auto windowScale = toWindow > 0.0f ? scale / toWindow : scale;
-    const auto corner = window->getLocalPoint (&component, area.getPosition().toFloat()) * windowScale;
-    const auto aligned = std::abs (corner.x - std::round (corner.x)) < 0.001f && std::abs (corner.y - std::round (corner.y)) < 0.001f
+    const auto corner = inWindowPixels (component, area.getPosition().toFloat(), scale);
+    const auto aligned = isWholePixel (corner.x) && isWholePixel (corner.y)
                          && std::abs ((float) area.getX() * scale - (float) pixels.getX()) < 0.001f
                          && std::abs ((float) area.getY() * scale - (float) pixels.getY()) < 0.001f;
     if (! enabled || ! aligned || pixels.isEmpty())

@@ -1,5 +1,7 @@
 #include "ui/toolkit/WindowCornerImage.h"
 
+#include <cmath>
+
 namespace exl
 {
 namespace
@@ -43,5 +45,19 @@ private:
 juce::Image windowCornerImage (juce::Image target, juce::Point<int> cornerInWindow)
 {
     return juce::Image (new WindowCornerPixelData (std::move (target), cornerInWindow));
+}
+
+juce::Point<float> inWindowPixels (const juce::Component& component, juce::Point<float> point, float contextScale)
+{
+    const auto* window = component.getTopLevelComponent();
+    const auto toWindow = window->getLocalPoint (&component, juce::Point<float> (1.0f, 0.0f))
+                              .getDistanceFrom (window->getLocalPoint (&component, juce::Point<float>()));
+    const auto windowScale = toWindow > 0.0f ? contextScale / toWindow : contextScale;
+    return window->getLocalPoint (&component, point) * windowScale;
+}
+
+bool isWholePixel (float coordinate)
+{
+    return std::abs (coordinate - std::round (coordinate)) < 0.001f;
 }
 } // namespace exl

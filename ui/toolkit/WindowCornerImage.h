@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace exl
 {
@@ -10,4 +10,13 @@ namespace exl
 // drawing it in the window gives; drawn at its own origin, an edge may fall a step of coverage
 // apart. Draws only inside the image.
 juce::Image windowCornerImage (juce::Image target, juce::Point<int> cornerInWindow);
+
+// Where a point of a component lies in its window's physical pixels, for a context that draws
+// the component at `contextScale` physical pixels a unit. That scale already holds the transforms
+// between the component and the window (an editor scaled by its host); the window's own scale
+// is what is left of it.
+juce::Point<float> inWindowPixels (const juce::Component& component, juce::Point<float> point, float contextScale);
+
+// Within a thousandth of a whole pixel.
+bool isWholePixel (float coordinate);
 } // namespace exl
