@@ -600,6 +600,31 @@ TEST (PartialRepaint, VoicesViewsFollowWhatLiesBeneathThem)
     }
 }
 
+// An editor whose top-left part lies outside the window, as in a host that scrolls what it
+// shows: the first voices view's corner lies left of and above the window's own, and its kept
+// pictures are judged and copied there as anywhere else.
+TEST (PartialRepaint, AVoicesViewPastTheWindowsCorner)
+{
+    ControlsRig rig;
+    for (auto scale : { 1.0f, 2.0f })
+    {
+        Scene scene (rig, scale);
+        const auto& view = scene.main->vectorSpaceVisualizers[0]->voicesVisualizer;
+        const auto corner = (view.getPosition().toFloat() * scale).roundToInt() + juce::Point<int> (20, 10);
+        scene.main->setTransform (juce::AffineTransform::scale (scale).translated ((float) -corner.x, (float) -corner.y));
+        scene.paintShown (scene.root.getLocalBounds());
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            placeVoices (scene.data, frame);
+            ASSERT_TRUE (scene.settle()) << "scale " << scale << ", frame " << frame;
+            scene.paintChanges();
+            const auto difference = compare (scene.shown, scene.paintWhole(), scene.edges);
+            EXPECT_EQ (difference.offRim, 0) << "scale " << scale << ", frame " << frame << ": first at " << difference.firstOffRim.toString();
+            EXPECT_LE (difference.largest, 2) << "scale " << scale << ", frame " << frame;
+        }
+    }
+}
+
 // An editor scaled by its host: the cache must judge a picture's corner in the window's own
 // pixels, counting that scale once, and then copy rather than draw again, pixel for pixel.
 TEST (PartialRepaint, CachedPicturesUnderAScaledEditorAreCopied)

@@ -1,9 +1,12 @@
 #include "ParameterMirrorSupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ChangeCells.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace quorvel::test;
 
@@ -159,4 +162,47 @@ TEST (VectorSpaceVisualizer, GlowStripsHoldTheWidestGlow)
             EXPECT_EQ (outside, 0) << points.size() << " points at scale " << scale;
         }
     }
+}
+
+// A tick's changed cells come back as runs per row, gaps of up to two cells painted through and
+// equal runs of consecutive rows joined, clipped to the view; the last columns of the widest
+// grids (64 cells) end where their marks end.
+TEST (VectorSpaceVisualizer, ChangedCellsAsRectangles)
+{
+    using R = juce::Rectangle<int>;
+    struct Case
+    {
+        const char* name;
+        R bounds;
+        std::vector<R> marked, expected;
+    };
+    const std::vector<Case> cases {
+        { "one cell", { 0, 0, 250, 250 }, { { 20, 20, 2, 2 } }, { { 16, 16, 8, 8 } } },
+        { "gap of two painted through", { 0, 0, 250, 250 }, { { 8, 0, 8, 8 }, { 32, 0, 8, 8 } }, { { 8, 0, 32, 8 } } },
+        { "gap of three left out", { 0, 0, 250, 250 }, { { 8, 0, 8, 8 }, { 40, 0, 8, 8 } }, { { 8, 0, 8, 8 }, { 40, 0, 8, 8 } } },
+        { "equal rows joined", { 0, 0, 250, 250 }, { { 10, 10, 20, 30 } }, { { 8, 8, 24, 32 } } },
+        { "offset and clipped", { 100, 50, 100, 100 }, { { 190, 140, 30, 30 } }, { { 188, 138, 12, 12 } } },
+        { "column 62 of 64 (8 px)", { 0, 0, 512, 512 }, { { 497, 0, 2, 2 } }, { { 496, 0, 8, 8 } } },
+        { "columns 0 and 62 of 64 (8 px)", { 0, 0, 508, 100 }, { { 0, 0, 2, 2 }, { 497, 0, 2, 2 } }, { { 0, 0, 8, 8 }, { 496, 0, 8, 8 } } },
+        { "column 62 of 64 (16 px)", { 0, 0, 1020, 200 }, { { 1, 0, 2, 2 }, { 995, 0, 2, 2 } }, { { 0, 0, 16, 16 }, { 992, 0, 16, 16 } } },
+        { "column 63 of 64", { 0, 0, 512, 512 }, { { 510, 510, 2, 2 } }, { { 504, 504, 8, 8 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        qvl::ChangeCells cells (c.bounds);
+        EXPECT_TRUE (cells.isEmpty());
+        for (auto r : c.marked)
+            cells.mark (r);
+        EXPECT_FALSE (cells.isEmpty());
+        std::vector<R> got;
+        for (auto r : cells.rectangles())
+            got.push_back (r);
+        std::sort (got.begin(), got.end(), [] (R a, R b) { return std::make_pair (a.getY(), a.getX()) < std::make_pair (b.getY(), b.getX()); });
+        EXPECT_EQ (got, c.expected);
+    }
+
+    qvl::ChangeCells outside ({ 0, 0, 100, 100 });
+    outside.mark ({ 200, 200, 10, 10 });
+    EXPECT_TRUE (outside.isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/VectorSpaceVisualizer.h"
 
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ChangeCells.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/toolkit/WindowCornerImage.h"
@@ -106,7 +107,7 @@ void VectorSpaceVisualizer::timerCallback()
 
     // The tick's changes go straight into cells: the strips overlap a lot, and a rectangle list
     // would cut every one of them out of the others only to be marked in cells afterwards.
-    Cells cells (getLocalBounds());
+    ChangeCells cells (getLocalBounds());
     const auto mark = [&cells] (juce::Rectangle<int> r) { cells.mark (r); };
     if (movedVisibly (shownPoints, framePoints))
     {
@@ -168,9 +169,6 @@ namespace
 constexpr float glowReach = 8.5f;
 // Long edges are cut into pieces so that a slanted edge's strip stays narrow.
 constexpr float edgePiece = 16.0f;
-constexpr int maxCells = 64;
-
-int cellSize (juce::Rectangle<int> bounds) { return juce::jmax (8, (juce::jmax (bounds.getWidth(), bounds.getHeight()) + maxCells - 1) / maxCells); }
 } // namespace
 
 template <typename Add>
@@ -223,66 +221,6 @@ void VectorSpaceVisualizer::forSweptArea (const std::vector<juce::Point<float>>&
 void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area)
 {
     forGlowArea (points, [&area] (juce::Rectangle<int> r) { area.add (r); });
-}
-
-VectorSpaceVisualizer::Cells::Cells (juce::Rectangle<int> viewBounds)
-    : bounds (viewBounds),
-      cell (cellSize (viewBounds)),
-      columns (juce::jmin (maxCells, (viewBounds.getWidth() + cell - 1) / cell)),
-      rows (juce::jmin (maxCells, (viewBounds.getHeight() + cell - 1) / cell))
-{
-}
-
-void VectorSpaceVisualizer::Cells::mark (juce::Rectangle<int> r)
-{
-    r = r.getIntersection (bounds) - bounds.getPosition();
-    if (r.isEmpty())
-        return;
-    const auto c0 = r.getX() / cell, c1 = juce::jmin (columns - 1, (r.getRight() - 1) / cell);
-    const auto mask = (c1 - c0 + 1 >= 64 ? ~(juce::uint64) 0 : (((juce::uint64) 1 << (c1 - c0 + 1)) - 1)) << c0;
-    for (int row = r.getY() / cell; row <= juce::jmin (rows - 1, (r.getBottom() - 1) / cell); ++row)
-        marked[(size_t) row] |= mask;
-    any = true;
-}
-
-// Runs of marked cells per row; a run that repeats the one above it lengthens that rectangle.
-juce::RectangleList<int> VectorSpaceVisualizer::Cells::rectangles() const
-{
-    juce::RectangleList<int> cells;
-    std::vector<juce::Rectangle<int>> open, next;
-    for (int row = 0; row <= rows; ++row)
-    {
-        next.clear();
-        for (int c = 0; row < rows && c < columns;)
-        {
-            if ((marked[(size_t) row] >> c & 1) == 0)
-            {
-                ++c;
-                continue;
-            }
-            // Gaps of up to two cells are painted through: each gap left out costs the renderer
-            // more, cutting it out of every shape drawn, than painting it.
-            const auto start = c;
-            while (c < columns && ((marked[(size_t) row] >> c & 1) != 0 || (marked[(size_t) row] >> (c + 1) & 1) != 0
-                                   || (c + 2 < columns && (marked[(size_t) row] >> (c + 2) & 1) != 0)))
-                ++c;
-            const juce::Rectangle<int> run (start * cell, row * cell, (c - start) * cell, cell);
-            auto above = std::find_if (open.begin(), open.end(), [&] (const juce::Rectangle<int>& o) { return o.getX() == run.getX() && o.getWidth() == run.getWidth(); });
-            if (above != open.end())
-            {
-                next.push_back (above->withHeight (above->getHeight() + cell));
-                open.erase (above);
-            }
-            else
-            {
-                next.push_back (run);
-            }
-        }
-        for (const auto& o : open)
-            cells.addWithoutMerging ((o + bounds.getPosition()).getIntersection (bounds));
-        std::swap (open, next);
-    }
-    return cells;
 }
 
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
@@ -530,11 +468,12 @@ void VectorSpaceVisualizer::paintBeneath (juce::Graphics& g)
 
 // Everything the kept pictures depend on that the view can see: the scale, its size and place,
 // the parent's layout (its background follows it), the theme's colours and what was announced.
-juce::int64 VectorSpaceVisualizer::beneathKey (float scale) const
+juce::int64 VectorSpaceVisualizer::beneathKey (float scale, juce::Point<int> cornerInWindow) const
 {
     juce::uint64 key = 1469598103934665603ull;
     const auto add = [&key] (juce::uint64 v) { key = (key ^ v) * 1099511628211ull; };
     add ((juce::uint64) juce::roundToInt (scale * 4096.0f));
+    add ((juce::uint64) (juce::uint32) cornerInWindow.x << 32 | (juce::uint32) cornerInWindow.y);
     add (beneathVersion);
     for (auto id : { ThemeColourId::Background, ThemeColourId::Normal, ThemeColourId::Disabled })
         add (findComponentColour (*this, id).getARGB());
@@ -590,11 +529,7 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
     // Where the view's corner lies in the window's physical pixels: the pictures are copied there
     // pixel for pixel, so it must be a whole pixel.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto* window = getTopLevelComponent();
-    auto cornerInWindow = window->getLocalPoint (this, juce::Point<float>()).transformedBy (window->getTransform());
-    if (window->isOnDesktop())
-        if (auto* peer = window->getPeer())
-            cornerInWindow *= (float) peer->getPlatformScaleFactor() * window->getDesktopScaleFactor();
+    const auto cornerInWindow = exl::inWindowPixels (*this, {}, scale);
     const auto pixels = (getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
     if (pixels.isEmpty() || ! exl::isWholePixel (cornerInWindow.x) || ! exl::isWholePixel (cornerInWindow.y))
         return false;
@@ -611,7 +546,7 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
     const auto corner = cornerInWindow.roundToInt();
 
     auto& p = pictures;
-    const auto key = beneathKey (scale) ^ ((juce::int64) corner.x << 40 | (juce::int64) corner.y << 20);
+    const auto key = beneathKey (scale, corner);
     if (p.beneath.isNull() || p.scale != scale || p.beneath.getBounds() != pixels || p.beneathKey != key)
     {
         p.beneath = juce::Image (juce::Image::RGB, pixels.getWidth(), pixels.getHeight(), true);
@@ -751,10 +686,10 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
 // rectangle, where a partial region's anti-aliasing may differ from a whole one's anyway.
 juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds)
 {
-    const auto cell = cellSize (bounds);
-    const auto rows = juce::jmin (maxCells, (bounds.getHeight() + cell - 1) / cell);
+    const auto cell = ChangeCells::cellSize (bounds);
+    const auto rows = juce::jmin (ChangeCells::maxCells, (bounds.getHeight() + cell - 1) / cell);
 
-    std::array<juce::Range<int>, maxCells> spans {};
+    std::array<juce::Range<int>, ChangeCells::maxCells> spans {};
     for (auto r : changed)
     {
         r = r.getIntersection (bounds) - bounds.getPosition();

@@ -72,22 +72,6 @@ private:
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
 
-    // Which cells of a grid over the view a tick changed, given back as few rectangles as rows of
-    // cells allow: fewer, larger regions for the window to paint and copy.
-    class Cells
-    {
-    public:
-        explicit Cells (juce::Rectangle<int> viewBounds);
-        void mark (juce::Rectangle<int> area);
-        bool isEmpty() const noexcept { return ! any; }
-        juce::RectangleList<int> rectangles() const;
-
-    private:
-        juce::Rectangle<int> bounds;
-        int cell, columns, rows;
-        std::array<juce::uint64, 64> marked {};
-        bool any = false;
-    };
     template <typename Add>
     static void forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add);
     template <typename Add>
@@ -104,7 +88,8 @@ private:
     bool nearOutline (juce::Rectangle<float> area) const;
     void fillDots (juce::Graphics& g, juce::Rectangle<float> within);
     void paintBeneath (juce::Graphics& g);
-    juce::int64 beneathKey (float scale) const;
+    // What the picture beneath the view depends on, where the view lies in the window included.
+    juce::int64 beneathKey (float scale, juce::Point<int> cornerInWindow) const;
     bool paintKeptPictures (juce::Graphics& g);
     void markPending (const juce::RectangleList<int>& area);
 

@@ -29,7 +29,7 @@ void EditorLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         return;
     }
 
-    // JUCE's drawing less its fills in transparent colours, which leave every pixel as it is.
+    // JUCE's drawing less the outline, which in a transparent colour leaves every pixel as it is.
     g.fillAll (labelColour (label, juce::Label::backgroundColourId, backgroundProperty));
     const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
     const juce::Font font (getLabelFont (label));

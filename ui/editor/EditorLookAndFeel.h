@@ -4,9 +4,10 @@
 
 namespace qvl
 {
-// The look-and-feel each editor owns. It draws what JUCE's V4 draws; labels skip the outline
-// and background JUCE fills even when their colours are transparent, which on the LFO titles,
-// repainted with the moving trace behind them on every frame, cost as much as the text.
+// The look-and-feel each editor owns. It draws what JUCE's V4 draws, but for a label's outline
+// in a transparent colour: JUCE strokes it all the same (a transparent background it already
+// skips), and on the LFO titles, repainted with the moving trace behind them on every frame,
+// that stroke cost as much as the text.
 class EditorLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
