@@ -3,6 +3,8 @@
 // Then the preset library at scale, beside an open editor: thousands of files moved into the user
 // folder at once, the editor opened over a large library, the browser opened over 20,000
 // presets; each with the longest single message-loop turn, the time the host's window froze.
+// Last, how long closing an instance holds the host while its preset folders are still being
+// set up for watching.
 // Needs an X display (scripts run it under xvfb-run).
 
 #include "DisplaySupport.h"
@@ -18,11 +20,13 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace qvl::bench
 {
@@ -294,6 +298,67 @@ void editorOpenOverLibrary (benchmark::State& state, int count)
     }
 }
 
+// The host closes a fresh instance right after its editor first opened over a user folder of
+// `count` presets in `folders` folders: the editor goes, then the processor, while the scanning
+// thread still sets up the watch on every folder. Deleting the processor joins that thread;
+// the figure is how long that holds the host's thread, median and longest over the rounds.
+// For comparison, `setup_ms`: from the editor's creation until the user folder is watched, when
+// the set-up is left to finish.
+void closeDuringFirstWatch (benchmark::State& state, int count, int folders)
+{
+    if (skipWithoutDisplay (state))
+        return;
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Scene scene;
+    for (int f = 0; f < folders; ++f)
+    {
+        const auto folder = scene.locations.userFolder.getChildFile ("Folder " + juce::String (f).paddedLeft ('0', 4));
+        folder.createDirectory();
+        for (int p = f; p < count; p += folders)
+            Scene::writePreset (folder.getChildFile ("Preset " + juce::String (p).paddedLeft ('0', 5) + ".quorvel"));
+    }
+
+    const auto median = [] (std::vector<double> values) {
+        std::sort (values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+
+    std::vector<double> closeMs;
+    for (auto _ : state)
+    {
+        auto processor = std::make_unique<QuorvelAudioProcessor>();
+        {
+            Editor editor (*processor);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        processor.reset();
+        const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+        closeMs.push_back (ms);
+        state.SetIterationTime (ms / 1000.0);
+        // What the watcher posted before it stopped comes round and finds the system gone.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    std::vector<double> setupMs;
+    for (int round = 0; round < 3; ++round)
+    {
+        QuorvelAudioProcessor processor;
+        const auto start = std::chrono::steady_clock::now();
+        Editor editor (processor);
+        auto& model = processor.getPresetSystemSlot()->getPresetModel();
+        LoopTurns turns;
+        if (! turns.runUntil ([&] { return model.directoryModelSync.isWatching (model.userModel); }, std::chrono::seconds (60)))
+            return state.SkipWithError ("the user folder was never watched");
+        setupMs.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+    }
+
+    state.counters["ms"] = median (closeMs);
+    state.counters["close_median_ms"] = median (closeMs);
+    state.counters["close_max_ms"] = *std::max_element (closeMs.begin(), closeMs.end());
+    state.counters["setup_ms"] = median (setupMs);
+}
+
 // The browser opened over 20,000 presets that the tree already holds, their folder shown open.
 void browserOpenOverLibrary (benchmark::State& state, int count)
 {
@@ -349,6 +414,10 @@ void registerPresetBrowserBenchmarks()
         benchmark::RegisterBenchmark (("presets/scale/editor_open_over_" + std::to_string (count)).c_str(),
                                       [count] (benchmark::State& s) { editorOpenOverLibrary (s, count); })
             ->UseManualTime()->Iterations (3)->Unit (benchmark::kMillisecond);
+
+    benchmark::RegisterBenchmark ("presets/scale/close_during_first_watch_20000_in_2000_folders",
+                                  [] (benchmark::State& s) { closeDuringFirstWatch (s, 20000, 2000); })
+        ->UseManualTime()->Iterations (9)->Unit (benchmark::kMillisecond);
 
     benchmark::RegisterBenchmark ("presets/scale/browser_open_over_20000", [] (benchmark::State& s) { browserOpenOverLibrary (s, 20000); })
         ->UseManualTime()->Iterations (2)->Unit (benchmark::kMillisecond);

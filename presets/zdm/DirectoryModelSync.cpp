@@ -52,7 +52,8 @@ void DirectoryModelSync::addModel (DirectoryModel& model, const juce::FileFilter
     if (spelling.empty())
         return;
 
-    const auto id = watcher->addWatch (spelling, this, true);
+    // Setting up a watch visits every folder: a large library must not hold up the destructor.
+    const auto id = watcher->addWatch (spelling, this, true, &scanCancelled);
     if (id <= 0)
         return;
 
@@ -224,7 +225,7 @@ void DirectoryModelSync::stopScanning()
         scannerStopping = true;
     }
     scanWake.notify_one();
-    // A cancelled listing ends at its next entry.
+    // A cancelled watch set-up ends at its next folder, a cancelled listing at its next entry.
     if (scanner.joinable())
         scanner.join();
 }

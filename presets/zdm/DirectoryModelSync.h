@@ -27,8 +27,10 @@ public:
     explicit DirectoryModelSync (const watch::FileWatcher::Options& options = {});
     ~DirectoryModelSync() override;
 
-    // Watches the model's root folder, recursively; call after its first scan. With a filter,
-    // added and changed entries are kept only when it accepts them (folders by its folder test).
+    // Watches the model's root folder, recursively; call once its root folder is set. Listing the
+    // folder after the watch is set up (as watchAndScan does) misses nothing changed meanwhile.
+    // With a filter, added and changed entries are kept only when it accepts them (folders by its
+    // folder test).
     void addModel (DirectoryModel& model, const juce::FileFilter* filter = nullptr);
 
     void handleFileAction (watch::WatchID id, const std::string& dir, const std::string& filename,

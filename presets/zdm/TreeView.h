@@ -11,9 +11,12 @@ namespace zdm
 {
 // Shows a directory tree as one row component per node, stacked in depth-first order; the
 // children of an open folder are indented, those of a closed folder get empty bounds. Follows
-// the tree, laying out again at most once per message-loop turn. Inside a viewport only the
-// rows near its view are visible: moving a visible component costs a round trip to the window
-// system on Linux, which thousands of rows cannot afford. Message thread only.
+// the tree: changes are gathered and laid out together once a posted update comes round. Each
+// layout is followed by a pause of twice its time (after one of 2 ms or more, four times its
+// time and a tenth of a second at least); an update that comes round sooner waits out the rest
+// on a timer, so that during a burst of changes the message loop gets its turns. Inside a
+// viewport only the rows near its view are visible: moving a visible component costs a round
+// trip to the window system on Linux, which thousands of rows cannot afford. Message thread only.
 class TreeView : public juce::Component,
                  private juce::ValueTree::Listener,
                  private juce::AsyncUpdater,

@@ -2,6 +2,7 @@
 
 #include "presets/zdm/DirectoryModelSync.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -289,19 +290,32 @@ TEST_F (PresetSystemFixture, LiveRowsEndAsAFreshScanOrdersThem)
 }
 
 // The processor goes while its folders are still being listed, or while a burst is still being
-// applied: nothing queued or listed touches a tree afterwards (the sanitizer builds check).
+// applied, or (last round) while the watch on a library of many folders is still being set up:
+// nothing queued or listed touches a tree afterwards and no inotify instance is left open (the
+// sanitizer builds check the rest).
 TEST_F (PresetSystemFixture, DeletingTheProcessorMidScanOrMidBurstIsClean)
 {
     TempFolder library;
     for (int i = 0; i < 3000; ++i)
         writeText (library.file ("Lib/p" + juce::String (i) + ".quorvel"), mixPreset ("0.5"));
+    for (int i = 0; i < 1500; ++i)
+        writeText (library.file ("Folders/f" + juce::String (i) + "/p.quorvel"), mixPreset ("0.5"));
 
-    for (int round = 0; round < 6; ++round)
+    const auto inotifyInstances = [] {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd", error))
+            count += std::filesystem::read_symlink (entry.path(), error).string() == "anon_inode:inotify" ? 1 : 0;
+        return count;
+    };
+    const auto instancesBefore = inotifyInstances();
+
+    for (int round = 0; round < 7; ++round)
     {
         SCOPED_TRACE (round);
         processor = std::make_unique<QuorvelAudioProcessor>();
         folders.locations.userFolder.deleteRecursively();
-        ASSERT_TRUE (library.file ("Lib").copyDirectoryTo (folders.locations.userFolder));
+        ASSERT_TRUE (library.file (round == 6 ? "Folders" : "Lib").copyDirectoryTo (folders.locations.userFolder));
 
         if (round % 2 == 0)
         {
@@ -327,6 +341,7 @@ TEST_F (PresetSystemFixture, DeletingTheProcessorMidScanOrMidBurstIsClean)
         auto userRoot = model().userModel.getRoot();
         const auto shown = userRoot.getNumChildren();
         processor.reset();
+        EXPECT_EQ (inotifyInstances(), instancesBefore);
         EXPECT_TRUE (pumpUntilMessagesDispatched()); // anything still posted runs and must find nothing
         EXPECT_EQ (userRoot.getNumChildren(), shown);
     }

@@ -4,6 +4,7 @@
 
 #include "presets/zdm/watch/FileSystemKind.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -45,6 +46,29 @@ std::set<int> openDescriptors()
     for (auto it = fds.begin(); it != fds.end();)
         it = ::fcntl (*it, F_GETFD) < 0 ? fds.erase (it) : std::next (it);
     return fds;
+}
+
+// The inotify instance opened since `before` was taken, or -1.
+int newInotifyDescriptor (const std::set<int>& before)
+{
+    for (const int fd : openDescriptors())
+    {
+        std::error_code ec;
+        if (before.count (fd) == 0 && fs::read_symlink ("/proc/self/fd/" + std::to_string (fd), ec).string() == "anon_inode:inotify")
+            return fd;
+    }
+    return -1;
+}
+
+// The kernel's own account of an inotify instance: one line per watch it holds.
+int kernelWatchCount (int inotifyFd)
+{
+    std::ifstream in ("/proc/self/fdinfo/" + std::to_string (inotifyFd));
+    int count = 0;
+    for (std::string line; std::getline (in, line);)
+        if (line.rfind ("inotify wd:", 0) == 0)
+            ++count;
+    return count;
 }
 } // namespace
 
@@ -269,6 +293,27 @@ TEST_P (WatchContract, DestructionWakesTheThreadInsteadOfWaitingOutAPoll)
     }
 }
 
+TEST_P (WatchContract, CancelledSetUpKeepsNothing)
+{
+    TempFolder t;
+    fs::create_directories (t.path / "a" / "b");
+    Recorder abandoned, recorder;
+    FileWatcher watcher (options());
+    const std::atomic<bool> cancelled { true };
+    EXPECT_EQ (watcher.addWatch (t.path.string(), &abandoned, true, &cancelled), Errors::Cancelled);
+
+    // The folder is free to be watched again, and only that watch reports.
+    const WatchID id = watcher.addWatch (t.path.string(), &recorder, true);
+    ASSERT_GT (id, 0);
+    EXPECT_EQ (watcher.isPolling (id), GetParam().polling);
+    watcher.watch();
+    writeFile (t.path / "a" / "b" / "x.quorvel");
+    EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/a/b/", "x.quorvel"); },
+                                     deadline()));
+    EXPECT_TRUE (abandoned.records().empty()) << describe (abandoned.records());
+    EXPECT_TRUE (abandoned.missed().empty());
+}
+
 TEST_P (WatchContract, DescriptorsAreClosedOnExec)
 {
     TempFolder t;
@@ -479,6 +524,72 @@ TEST (InotifyLimits, TreeBeyondTheWatchLimitIsPolled)
     const WatchID small = watcher.addWatch (u.path.string(), &other, false);
     ASSERT_GT (small, 0);
     EXPECT_FALSE (watcher.isPolling (small));
+}
+
+// Setting up a watch visits every folder of a tree under the watcher's lock; a caller that has to
+// go (the plug-in closing over a large library) cancels it from another thread.
+TEST (InotifySetUp, CancelledFromAnotherThreadStopsAtTheNextFolderAndGivesEveryWatchBack)
+{
+    TempFolder t;
+    constexpr int folders = 2000;
+    for (int a = 0; a < 40; ++a)
+        for (int b = 0; b < 49; ++b)
+            fs::create_directories (t.path / ("a" + std::to_string (a)) / ("b" + std::to_string (b)));
+
+    const auto before = openDescriptors();
+    Recorder abandoned, recorder;
+    FileWatcher watcher;
+    const int inotifyFd = newInotifyDescriptor (before);
+    ASSERT_GE (inotifyFd, 0);
+
+    // Told to stop once the kernel holds a quarter of the watches, so that it stops deep inside
+    // the tree. On a busy machine the set-up may still finish before the flag is set; then it is
+    // removed and tried again.
+    bool interrupted = false;
+    const auto end = std::chrono::steady_clock::now() + hangDeadline;
+    while (! interrupted && std::chrono::steady_clock::now() < end)
+    {
+        std::atomic<bool> cancelled { false };
+        std::atomic<bool> done { false };
+        WatchID id = 0;
+        std::thread setUp ([&] {
+            id = watcher.addWatch (t.path.string(), &abandoned, true, &cancelled);
+            done = true;
+        });
+        while (! done && kernelWatchCount (inotifyFd) < folders / 4)
+            std::this_thread::yield();
+        cancelled = true;
+        const int atCancel = kernelWatchCount (inotifyFd);
+        int most = atCancel;
+        while (! done)
+            most = std::max (most, kernelWatchCount (inotifyFd));
+        setUp.join();
+
+        if (id > 0)
+        {
+            EXPECT_EQ (kernelWatchCount (inotifyFd), folders + 1);
+            watcher.removeWatch (id);
+            continue;
+        }
+        interrupted = true;
+        EXPECT_EQ (id, Errors::Cancelled);
+        // The folder it was at when told may still get its watch; no folder after it does.
+        EXPECT_LE (most, atCancel + 1);
+        EXPECT_EQ (kernelWatchCount (inotifyFd), 0);
+    }
+    ASSERT_TRUE (interrupted);
+
+    // Nothing of it is left behind: the tree can be watched again, and only that watch reports.
+    const WatchID id = watcher.addWatch (t.path.string(), &recorder, true);
+    ASSERT_GT (id, 0);
+    EXPECT_FALSE (watcher.isPolling (id));
+    EXPECT_EQ (kernelWatchCount (inotifyFd), folders + 1);
+    watcher.watch();
+    writeFile (t.path / "a39" / "b48" / "x.quorvel");
+    EXPECT_TRUE (recorder.waitUntil ([&] (const auto& r, const auto&) { return hasAdd (r, t.path.string() + "/a39/b48/", "x.quorvel"); },
+                                     hangDeadline));
+    EXPECT_TRUE (abandoned.records().empty()) << describe (abandoned.records());
+    EXPECT_TRUE (abandoned.missed().empty());
 }
 
 // Hosts run out of descriptors or inotify instances; the watcher must still follow the folders.

@@ -49,7 +49,7 @@ public:
             ::close (wakeFd);
     }
 
-    WatchID addWatch (const std::string& directory, FileWatchListener* listener, bool recursive)
+    WatchID addWatch (const std::string& directory, FileWatchListener* listener, bool recursive, const std::atomic<bool>* cancelled)
     {
         if (listener == nullptr || directory.empty())
             return Errors::Unspecified;
@@ -82,7 +82,7 @@ public:
             if (isWatched (st))
                 return Errors::FileRepeated;
             id = nextId++;
-            const int result = inotify->add (id, spelling, absRoot, recursive);
+            const int result = inotify->add (id, spelling, absRoot, recursive, cancelled);
             if (result == 0)
             {
                 watches[id] = { listener, false, st.st_dev, st.st_ino };
@@ -93,7 +93,9 @@ public:
             // Out of kernel watches: a partial watch would miss changes silently, so poll instead.
         }
 
-        auto root = PollingBackend::makeRoot (spelling, absRoot, recursive);
+        auto root = PollingBackend::makeRoot (spelling, absRoot, recursive, cancelled);
+        if (cancelled != nullptr && cancelled->load())
+            return Errors::Cancelled;
         if (! root->snapshot.exists)
             return Errors::FileNotFound;
         {
@@ -322,9 +324,10 @@ FileWatcher::FileWatcher (const Options& options) : impl (std::make_unique<Impl>
 
 FileWatcher::~FileWatcher() = default;
 
-WatchID FileWatcher::addWatch (const std::string& directory, FileWatchListener* listener, bool recursive)
+WatchID FileWatcher::addWatch (const std::string& directory, FileWatchListener* listener, bool recursive,
+                               const std::atomic<bool>* cancelled)
 {
-    return impl->addWatch (directory, listener, recursive);
+    return impl->addWatch (directory, listener, recursive, cancelled);
 }
 
 void FileWatcher::removeWatch (WatchID watchid) { impl->removeWatch (watchid); }

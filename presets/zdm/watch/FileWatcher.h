@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,8 @@ enum Error
     FileNotReadable = -4,
     FileRemote = -5,     // not returned: folders on network file systems are polled
     WatcherFailed = -6, // the system refused (out of watches or memory)
-    Unspecified = -7    // no listener, or an empty path
+    Unspecified = -7,   // no listener, or an empty path
+    Cancelled = -8      // addWatch was told to stop; nothing of it is kept
 };
 } // namespace Errors
 
@@ -78,7 +80,11 @@ public:
     FileWatcher& operator= (const FileWatcher&) = delete;
 
     // Returns the new watch's id or a negative Errors value; a failed watch never reports.
-    WatchID addWatch (const std::string& directory, FileWatchListener* listener, bool recursive = false);
+    // Setting up a recursive watch visits every folder of the tree, under the lock that the
+    // watcher's thread and removeWatch need too. Once `cancelled` is set (from any thread), it
+    // stops at the next folder, gives back what it had set up and returns Cancelled.
+    WatchID addWatch (const std::string& directory, FileWatchListener* listener, bool recursive = false,
+                      const std::atomic<bool>* cancelled = nullptr);
 
     // Once this returns, no callback for the id runs or starts (except the one that calls it,
     // when called from a callback). Do not hold a lock here that a callback may wait for.

@@ -56,6 +56,12 @@ int InotifyBackend::depthOf (const Dir& dir)
 std::unique_ptr<InotifyBackend::Dir> InotifyBackend::attach (Root& root, Dir* parent, const std::string& name, int depth,
                                                              AttachStatus& status)
 {
+    if (status.cancel != nullptr && status.cancel->load())
+    {
+        status.cancelled = true;
+        return nullptr;
+    }
+
     const std::string path = parent == nullptr ? (root.absRoot.empty() ? "/" : root.absRoot) : absolutePath (*parent) + name;
 
     if (maxWatches > 0 && watchCount >= maxWatches)
@@ -121,7 +127,7 @@ std::unique_ptr<InotifyBackend::Dir> InotifyBackend::attach (Root& root, Dir* pa
             if (! e.isDir)
                 continue;
             auto child = attach (root, dir.get(), e.name, depth + 1, status);
-            if (status.treeMoved)
+            if (status.treeMoved || status.cancelled)
             {
                 detachSubtree (*dir);
                 return nullptr;
@@ -261,7 +267,8 @@ void InotifyBackend::resyncAll (Batch& batch)
     }
 }
 
-int InotifyBackend::add (WatchID id, const std::string& spelling, const std::string& absRoot, bool recursive)
+int InotifyBackend::add (WatchID id, const std::string& spelling, const std::string& absRoot, bool recursive,
+                         const std::atomic<bool>* cancelled)
 {
     auto root = std::make_unique<Root>();
     root->id = id;
@@ -270,11 +277,14 @@ int InotifyBackend::add (WatchID id, const std::string& spelling, const std::str
     root->recursive = recursive;
 
     AttachStatus status;
+    status.cancel = cancelled;
     auto top = attach (*root, nullptr, {}, 0, status);
-    if (top == nullptr || status.limitHit || status.treeMoved)
+    if (top == nullptr || status.limitHit || status.treeMoved || status.cancelled)
     {
         if (top != nullptr)
             detachSubtree (*top);
+        if (status.cancelled)
+            return Errors::Cancelled;
         return status.limitHit ? Errors::WatcherFailed : Errors::FileNotFound;
     }
     root->top = std::move (top);

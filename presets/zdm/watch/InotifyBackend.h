@@ -2,6 +2,7 @@
 
 #include "presets/zdm/watch/WatchEvent.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,8 +29,10 @@ public:
     int fd() const { return inotifyFd; }
 
     // 0 on success; WatcherFailed when the system ran out of watches on the way (nothing is kept
-    // then, so the caller can poll the folder instead).
-    int add (WatchID id, const std::string& spelling, const std::string& absRoot, bool recursive);
+    // then, so the caller can poll the folder instead); Cancelled when `cancelled` was set before
+    // the last folder (nothing is kept either).
+    int add (WatchID id, const std::string& spelling, const std::string& absRoot, bool recursive,
+             const std::atomic<bool>* cancelled = nullptr);
     void remove (WatchID id);
 
     // Reads whatever the kernel queued and appends what it means to `out`.
@@ -84,6 +87,9 @@ private:
     {
         bool limitHit = false;
         bool treeMoved = false;
+        // Looked at before each folder; only a new root's set-up can be cancelled.
+        const std::atomic<bool>* cancel = nullptr;
+        bool cancelled = false;
     };
 
     struct Batch

@@ -14,8 +14,11 @@ using Node = PollingBackend::Node;
 using Entries = std::map<std::string, Node>;
 
 void scanFolder (const std::string& absRoot, const std::string& rel, bool recursive, int depth,
-                 std::set<std::pair<dev_t, ino_t>>& visited, PollingBackend::Snapshot& snapshot)
+                 std::set<std::pair<dev_t, ino_t>>& visited, PollingBackend::Snapshot& snapshot,
+                 const std::atomic<bool>* cancelled)
 {
+    if (cancelled != nullptr && cancelled->load())
+        return;
     std::vector<ListedEntry> listed;
     listDirectory (absRoot + "/" + rel, listed);
     auto& entries = snapshot.folders[rel];
@@ -26,7 +29,7 @@ void scanFolder (const std::string& absRoot, const std::string& rel, bool recurs
         return;
     for (const auto& e : listed)
         if (e.isDir && visited.insert ({ e.dev, e.ino }).second)
-            scanFolder (absRoot, rel + e.name + "/", recursive, depth + 1, visited, snapshot);
+            scanFolder (absRoot, rel + e.name + "/", recursive, depth + 1, visited, snapshot, cancelled);
 }
 
 const Entries& entriesOf (const PollingBackend::Snapshot& s, const std::string& rel)
@@ -164,13 +167,13 @@ void diffFolder (const PollingBackend::Snapshot& before, const PollingBackend::S
 } // namespace
 
 std::shared_ptr<PollingBackend::Root> PollingBackend::makeRoot (const std::string& spelling, const std::string& absRoot,
-                                                                bool recursive)
+                                                                bool recursive, const std::atomic<bool>* cancelled)
 {
     auto root = std::make_shared<Root>();
     root->spelling = spelling;
     root->absRoot = absRoot;
     root->recursive = recursive;
-    root->snapshot = scan (*root);
+    root->snapshot = scan (*root, cancelled);
     return root;
 }
 
@@ -205,7 +208,7 @@ std::vector<std::shared_ptr<PollingBackend::Root>> PollingBackend::takeDue (Cloc
     return due;
 }
 
-PollingBackend::Snapshot PollingBackend::scan (const Root& root)
+PollingBackend::Snapshot PollingBackend::scan (const Root& root, const std::atomic<bool>* cancelled)
 {
     Snapshot s;
     struct stat st {};
@@ -215,7 +218,7 @@ PollingBackend::Snapshot PollingBackend::scan (const Root& root)
     s.dev = st.st_dev;
     s.ino = st.st_ino;
     std::set<std::pair<dev_t, ino_t>> visited { { st.st_dev, st.st_ino } };
-    scanFolder (root.absRoot, {}, root.recursive, 0, visited, s);
+    scanFolder (root.absRoot, {}, root.recursive, 0, visited, s, cancelled);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "presets/zdm/watch/WatchEvent.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -49,8 +50,10 @@ public:
 
     explicit PollingBackend (std::chrono::milliseconds pollInterval) : interval (pollInterval) {}
 
-    // The first snapshot is taken by the caller, without the watcher's lock.
-    static std::shared_ptr<Root> makeRoot (const std::string& spelling, const std::string& absRoot, bool recursive);
+    // The first snapshot is taken by the caller, without the watcher's lock. Once `cancelled` is
+    // set, the snapshot stops at the next folder and is incomplete.
+    static std::shared_ptr<Root> makeRoot (const std::string& spelling, const std::string& absRoot, bool recursive,
+                                           const std::atomic<bool>* cancelled = nullptr);
     void add (WatchID id, std::shared_ptr<Root> root);
     void remove (WatchID id);
 
@@ -59,7 +62,7 @@ public:
 
     // The roots whose turn it is; their next turn is set one interval on.
     std::vector<std::shared_ptr<Root>> takeDue (Clock::time_point now);
-    static Snapshot scan (const Root& root);
+    static Snapshot scan (const Root& root, const std::atomic<bool>* cancelled = nullptr);
     // Reports the differences to the previous snapshot unless the root was removed meanwhile.
     void commit (const std::shared_ptr<Root>& root, Snapshot next, EventList& out);
 
