@@ -139,7 +139,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                     double* __restrict value = values[c];
 
                     EXL_LANE_LOOP
-    for (int v = 0; v < L; ++v)
+                    for (int v = 0; v < L; ++v)
                     {
                         const auto next = current[v] + step[v];
                         current[v] = next;
@@ -151,7 +151,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                 }
 
                 EXL_LANE_LOOP
-    for (int v = 0; v < L; ++v)
+                for (int v = 0; v < L; ++v)
                 {
                     const auto gv = g[v];
                     const auto rv = r[v];
