@@ -143,7 +143,7 @@ void CascadeLanes::putBack (std::vector<FilterStage>* const* cascades) noexcept
             {
                 auto& ramp = rampOf (s, c);
                 const auto left = bank.countdowns[0][c][v];
-                // A landed glide's value is its target (the lanes step on past it).
+                // A landed glide's value is its target (the rules are in FilterLanes.cpp).
                 ramp.restore (left > 0 ? glide.current[c][v] : glide.target[c][v], glide.target[c][v], glide.rampStep[c][v], left,
                               rampLengths[c][v]);
             }
@@ -181,7 +181,7 @@ EXL_AVX2_CLONES void retargetLanes (double* __restrict current, double* __restri
         const auto was = target[v];
         const auto left = countdown[v];
         const auto length = rampLength[v];
-        // A landed glide's value is its target (the lanes step on past it).
+        // A landed glide's value is its target.
         const auto from = left > 0.0 ? current[v] : was;
 
         // CoefficientRamp::approximatelyEqual; x - x is 0 exactly when x is finite. Every term
@@ -266,7 +266,7 @@ void CascadeLanes::load (const LaneDesigns& designs, int numToLoad) noexcept
 
 bool CascadeLanes::hasSameCoefficientsAs (const CascadeLanes& other) const noexcept
 {
-    // Whole arrays: lanes beyond the voices hold zeros in both. A landed glide's value may
+    // Whole arrays: lanes beyond the voices hold zeros in both. A landed glide's `current` may
     // differ between holders that stepped past it differently; it counts as a difference.
     const auto& a = bank.glides[0];
     const auto& b = other.bank.glides[0];

@@ -7,6 +7,33 @@
     #include <emmintrin.h>
 #endif
 
+// The lane engine runs the sections of up to 16 voices over tiles of samples held
+// voice-interleaved: while the coefficients glide, each sample runs through every section in
+// turn with the glides stepped in the same loop (the glide phase); once they have settled, each
+// section runs over the rest of the tile (the settle phase). Three rules hold throughout, and
+// the code that fills and empties a bank relies on them:
+//
+// Landed lanes step by -0. CoefficientRamp::getNextValue adds the step while more than one step
+// is left, then lands on the target and stays there. A lane that has landed before a run steps
+// from its target by -0, which leaves every value as it is: only the lanes still gliding bound
+// the stretch in which the values need no check whether their glide has landed. A lane that
+// lands within a run steps on past its target in `current`, so a landed glide's value is its
+// target, never its `current`.
+//
+// A block runs unguarded, and again guarded when it has to. FilterStage::processSample clears a
+// section whose output or states stop being finite; the kernels first run without that guard, and
+// such a value stays: a state, once not finite, remains so (it only ever has terms added), and an
+// output that is not finite makes the next section's states so, or is the last section's output.
+// So when every state and the last output are finite at the end, the guard never acted and the
+// results are the guarded run's; otherwise the run is repeated with the guard from where it
+// started, from the states and glides saved before it and the tile's samples loaded again.
+//
+// Only the last sample is recorded. processSample leaves each section's input and output of the
+// sample it ran; the lanes keep them for a block's last sample alone: only the run that ends
+// the block records, and only on its last sample (a glide run stops one sample short for it).
+//
+// Lanes beyond the voices run on silence with zero states and coefficients and are never read.
+
 namespace exl::dsp
 {
 namespace
@@ -20,7 +47,7 @@ namespace
 using namespace lanes;
 
 // FilterStage::processSample on L lanes, term for term. Unguarded, a non-finite value is left
-// in place instead of clearing the section; see runLanes for why that can be undone.
+// in place instead of clearing the section (the rules above say why that can be undone).
 template <int L, bool guarded>
 EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restrict state1, double* __restrict state2,
                                       const double* __restrict g, const double* __restrict twoG, const double* __restrict feedback,
@@ -267,7 +294,6 @@ struct LaneKernels
     UncheckedSettledKernel uncheckedSettle;
 };
 
-// Lanes beyond the voices run on silence with zero coefficients and are never read.
 LaneKernels kernelsFor (int numVoices) noexcept
 {
 #define EXL_LANE_KERNELS_OF(L) { L, glideLanes##L, settleLanes##L, uncheckedGlideLanes##L, uncheckedSettleLanes##L }
@@ -349,10 +375,8 @@ EXL_INLINE_BODY void storeTile (const LaneFrame* x, float* const* samples, int n
             samples[v][t0 + i] = (float) x[i][v];
 }
 
-// getNextValue adds the step while more than one step is left, then lands on the target
-// and stays there. A lane that has landed before the run steps from its target by -0,
-// which leaves every value as it is: only the lanes still gliding bound the run in which
-// the values need no check whether their glide has landed. Returns that run's length.
+// Prepares the glides for a run of `length` samples (landed lanes step by -0) and returns how
+// many of its samples lie before any lane's glide lands.
 int startRun (LaneBank& bank, const LaneLayout& layout, int lanes, int length) noexcept
 {
     auto accumulatingRun = length;
@@ -388,6 +412,93 @@ int startRun (LaneBank& bank, const LaneLayout& layout, int lanes, int length) n
 
     return accumulatingRun;
 }
+
+// Scratch of one runLanes call, written before it is read: the tile, and what a run repeated
+// with the guard starts from.
+struct Scratch
+{
+    alignas (32) LaneFrame x[tileLength];
+    LaneStates savedStates;
+    alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
+};
+
+EXL_INLINE_BODY void copyStates (const LaneStates& from, LaneStates& to, int numSections, int lanes) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+    {
+        std::copy_n (from.s1[k], lanes, to.s1[k]);
+        std::copy_n (from.s2[k], lanes, to.s2[k]);
+    }
+}
+
+// The glide phase: the first `gliding` of the tile's n samples, in which glides end or run on
+// past the tile. Every section steps them sample by sample up to the last one's end (a section
+// that has settled meanwhile uses its targets, the same values).
+EXL_INLINE_BODY void runGlidePhase (LaneBank& bank, LaneLayout& layout, const LaneKernels& kernels, Scratch& scratch,
+                                    float* const* samples, int numVoices, int numSections, int t0, int gliding, int n,
+                                    bool lastTile) noexcept
+{
+    const auto lanes = kernels.lanes;
+    auto& states = bank.states;
+    auto* const x = scratch.x;
+
+    const auto accumulatingRun = startRun (bank, layout, lanes, gliding);
+    const auto recordLast = lastTile && gliding == n;
+    auto* const recordedInputs = recordLast ? bank.inputs : nullptr;
+    auto* const recordedOutputs = recordLast ? bank.outputs : nullptr;
+    const auto numGlides = layout.shared ? 1 : numSections;
+
+    copyStates (states, scratch.savedStates, numSections, lanes);
+    for (int k = 0; k < numGlides; ++k)
+        for (int c = 0; c < numCoefficients; ++c)
+            std::copy_n (bank.glides[k].current[c], lanes, scratch.savedCurrents[k][c]);
+
+    if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states,
+                                  recordedInputs, recordedOutputs))
+    {
+        copyStates (scratch.savedStates, states, numSections, lanes);
+        for (int k = 0; k < numGlides; ++k)
+            for (int c = 0; c < numCoefficients; ++c)
+                std::copy_n (scratch.savedCurrents[k][c], lanes, bank.glides[k].current[c]);
+        loadTile (x, samples, numVoices, t0, 0, gliding);
+        kernels.glide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states, recordedInputs,
+                       recordedOutputs);
+    }
+
+    layout.glideSamples -= gliding;
+}
+
+// The settle phase: samples gliding..n of the tile, every glide landed, each section over all
+// of them in turn on its settled coefficients.
+EXL_INLINE_BODY void runSettlePhase (LaneBank& bank, const LaneKernels& kernels, Scratch& scratch, float* const* samples,
+                                     int numVoices, int numSections, int t0, int gliding, int n, bool lastTile) noexcept
+{
+    const auto lanes = kernels.lanes;
+    auto& states = bank.states;
+    auto* const x = scratch.x;
+
+    auto* const recordedInputs = lastTile ? bank.inputs : nullptr;
+    auto* const recordedOutputs = lastTile ? bank.outputs : nullptr;
+
+    copyStates (states, scratch.savedStates, numSections, lanes);
+
+    if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, bank.settled, recordedInputs, recordedOutputs))
+    {
+        copyStates (scratch.savedStates, states, numSections, lanes);
+        loadTile (x, samples, numVoices, t0, gliding, n);
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            if (lastTile)
+                std::copy_n (x[n - 1], numVoices, bank.inputs[k]);
+
+            kernels.settle (x, gliding, n, states.s1[k], states.s2[k], bank.settled[k]);
+
+            if (lastTile)
+                std::copy_n (x[n - 1], numVoices, bank.outputs[k]);
+        }
+    }
+}
 } // namespace
 
 namespace lanes
@@ -417,119 +528,35 @@ void clearUnusedLanes (LaneBank& bank, const LaneLayout& layout, int lanes) noex
     }
 }
 
-// The sections of up to 16 voices over tiles of samples held voice-interleaved: while the
-// coefficients glide, each sample runs through every section in turn with the glides stepped
-// in the same loop; once they have settled, each section runs over the rest of the tile.
 void runLanes (LaneBank& bank, LaneLayout& layout, float* const* samples, int numSamples) noexcept
 {
     const auto numVoices = layout.numVoices;
     const auto numSections = layout.numSections;
     const auto kernels = kernelsFor (numVoices);
     const auto lanes = kernels.lanes;
-    auto& states = bank.states;
+    Scratch scratch;
 
-    // Scratch only: written before it is read.
-    struct Scratch
-    {
-        alignas (32) LaneFrame x[tileLength];
-        LaneStates savedStates;
-        alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
-    } scratch;
-    auto* const x = scratch.x;
-
-    // Lanes of unused voices run on silence.
     for (auto& frame : scratch.x)
         for (int v = numVoices; v < lanes; ++v)
             frame[v] = 0.0;
-
-    const auto saveStates = [&] {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (states.s1[k], lanes, scratch.savedStates.s1[k]);
-            std::copy_n (states.s2[k], lanes, scratch.savedStates.s2[k]);
-        }
-    };
-    const auto restoreStates = [&] {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (scratch.savedStates.s1[k], lanes, states.s1[k]);
-            std::copy_n (scratch.savedStates.s2[k], lanes, states.s2[k]);
-        }
-    };
 
     for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
     {
         const auto n = std::min (tileLength, numSamples - t0);
         const auto lastTile = t0 + n >= numSamples;
 
-        loadTile (x, samples, numVoices, t0, 0, n);
+        loadTile (scratch.x, samples, numVoices, t0, 0, n);
 
-        // Glides end within this tile or later: every section steps them sample by sample
-        // up to the last one's end (a section that has settled meanwhile uses its targets,
-        // the same values), then the settled sections run on.
+        // Glides end within this tile or later.
         const auto gliding = std::min (layout.glideSamples, n);
 
-        // Each run goes first without the per-sample guard against non-finite values. The
-        // guard clears a section whose output or states stop being finite; without it such a
-        // value stays: a state, once not finite, remains so (it only ever has terms added),
-        // and an output that is not finite makes the next section's states so, or is the
-        // last section's output. So when every state and the last output are finite at the
-        // end, the guard never acted and the results are the guarded run's; otherwise the
-        // run is repeated with the guard from where it started.
         if (gliding > 0)
-        {
-            const auto accumulatingRun = startRun (bank, layout, lanes, gliding);
-            const auto recordLast = lastTile && gliding == n;
-            auto* const recordedInputs = recordLast ? bank.inputs : nullptr;
-            auto* const recordedOutputs = recordLast ? bank.outputs : nullptr;
-            const auto numGlides = layout.shared ? 1 : numSections;
-
-            saveStates();
-            for (int k = 0; k < numGlides; ++k)
-                for (int c = 0; c < numCoefficients; ++c)
-                    std::copy_n (bank.glides[k].current[c], lanes, scratch.savedCurrents[k][c]);
-
-            if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states,
-                                          recordedInputs, recordedOutputs))
-            {
-                restoreStates();
-                for (int k = 0; k < numGlides; ++k)
-                    for (int c = 0; c < numCoefficients; ++c)
-                        std::copy_n (scratch.savedCurrents[k][c], lanes, bank.glides[k].current[c]);
-                loadTile (x, samples, numVoices, t0, 0, gliding);
-                kernels.glide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states, recordedInputs,
-                               recordedOutputs);
-            }
-
-            layout.glideSamples -= gliding;
-        }
+            runGlidePhase (bank, layout, kernels, scratch, samples, numVoices, numSections, t0, gliding, n, lastTile);
 
         if (gliding < n)
-        {
-            auto* const recordedInputs = lastTile ? bank.inputs : nullptr;
-            auto* const recordedOutputs = lastTile ? bank.outputs : nullptr;
+            runSettlePhase (bank, kernels, scratch, samples, numVoices, numSections, t0, gliding, n, lastTile);
 
-            saveStates();
-
-            if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, bank.settled, recordedInputs, recordedOutputs))
-            {
-                restoreStates();
-                loadTile (x, samples, numVoices, t0, gliding, n);
-
-                for (int k = 0; k < numSections; ++k)
-                {
-                    if (lastTile)
-                        std::copy_n (x[n - 1], numVoices, bank.inputs[k]);
-
-                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], bank.settled[k]);
-
-                    if (lastTile)
-                        std::copy_n (x[n - 1], numVoices, bank.outputs[k]);
-                }
-            }
-        }
-
-        storeTile (x, samples, numVoices, t0, n);
+        storeTile (scratch.x, samples, numVoices, t0, n);
     }
 }
 } // namespace lanes

@@ -2,7 +2,9 @@
 
 #include "dsp/kit/StateVariableFilter.h"
 
-// What the lane kernels run on: up to 16 voices' sections side by side, one lane per voice.
+// The lane engine: up to 16 voices' sections side by side, one lane per voice, run as
+// FilterStage::processSample runs them, sample for sample the same results. The rules its
+// callers rely on (landed lanes, the guard, what is recorded) are stated in FilterLanes.cpp.
 namespace exl::dsp::lanes
 {
 constexpr int maxLanes = 16;
@@ -21,8 +23,8 @@ enum
 };
 
 // One section's five glides on every lane: CoefficientRamp's value, step and target; the step
-// the kernels add (-0 once a lane has landed, which leaves its value as it is); how many more
-// steps add to `current` in the present run before the value lands on the target.
+// the kernels add; how many more steps add to `current` in the present run before the value
+// lands on the target.
 struct LaneGlides
 {
     alignas (32) double current[numCoefficients][maxLanes];
@@ -52,9 +54,8 @@ struct LaneStates
 };
 
 // The sections of the voices in lanes. Plain arrays without initial values: an object that
-// never holds voices never touches its pages. Lanes beyond the voices hold zero states and
-// coefficients; with `shared` every section runs on the first section's glides and settled
-// coefficients are copied to all.
+// never holds voices never touches its pages. With `shared` every section runs on the first
+// section's glides and settled coefficients are copied to all.
 struct LaneBank
 {
     LaneStates states;

@@ -91,6 +91,7 @@ public:
                     if (ramp.getCountdown() <= 0)
                         continue;
 
+                    // A landed glide's value is its target (the rules are in FilterLanes.cpp).
                     const auto left = bank.countdowns[layout.shared ? 0 : k][c][v];
                     ramp.setGlideState (left > 0 ? glide.current[c][v] : glide.target[c][v], left);
                 }
