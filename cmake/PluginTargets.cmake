@@ -53,7 +53,8 @@ endif()
 # so that a second build can show both copies computing the same output.
 option(QUORVEL_CPU_CLONES "Build processor-specific copies of the hot loops" ON)
 if(NOT QUORVEL_CPU_CLONES)
-    set_property(SOURCE "${CMAKE_SOURCE_DIR}/dsp/kit/FilterLanes.cpp" "${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp"
+    set_property(SOURCE "${CMAKE_SOURCE_DIR}/dsp/kit/FilterLanes.cpp" "${CMAKE_SOURCE_DIR}/dsp/kit/CascadeLanes.cpp"
+        "${CMAKE_SOURCE_DIR}/dsp/kit/DelayLine.cpp"
         "${CMAKE_SOURCE_DIR}/dsp/effects/DistortionProcessor.cpp" "${CMAKE_SOURCE_DIR}/dsp/effects/DelayProcessor.cpp"
         "${CMAKE_SOURCE_DIR}/processor/QuorvelAudioProcessor.cpp"
         APPEND PROPERTY COMPILE_DEFINITIONS EXL_NO_CPU_CLONES=1)

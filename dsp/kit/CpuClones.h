@@ -9,3 +9,11 @@
 #else
     #define EXL_AVX2_CLONES
 #endif
+
+// A lane loop kept as a loop, so that the vectoriser turns it into whole vectors instead of
+// the compiler first unrolling it into scalar code (and branches for the selects).
+#if defined(__GNUC__) && ! defined(__clang__)
+    #define EXL_LANE_LOOP _Pragma ("GCC unroll 1") _Pragma ("GCC ivdep")
+#else
+    #define EXL_LANE_LOOP
+#endif

@@ -2,12 +2,37 @@
 #include "dsp/kit/CpuClones.h"
 
 #include <algorithm>
-#include <cstring>
-#include <limits>
 
 #if defined(__SSE2__)
     #include <emmintrin.h>
 #endif
+
+// The lane engine runs the sections of up to 16 voices over tiles of samples held
+// voice-interleaved: while the coefficients glide, each sample runs through every section in
+// turn with the glides stepped in the same loop (the glide phase); once they have settled, each
+// section runs over the rest of the tile (the settle phase). Three rules hold throughout, and
+// the code that fills and empties a bank relies on them:
+//
+// Landed lanes step by -0. CoefficientRamp::getNextValue adds the step while more than one step
+// is left, then lands on the target and stays there. A lane that has landed before a run steps
+// from its target by -0, which leaves every value as it is: only the lanes still gliding bound
+// the stretch in which the values need no check whether their glide has landed. A lane that
+// lands within a run steps on past its target in `current`, so a landed glide's value is its
+// target, never its `current`.
+//
+// A block runs unguarded, and again guarded when it has to. FilterStage::processSample clears a
+// section whose output or states stop being finite; the kernels first run without that guard, and
+// such a value stays: a state, once not finite, remains so (it only ever has terms added), and an
+// output that is not finite makes the next section's states so, or is the last section's output.
+// So when every state and the last output are finite at the end, the guard never acted and the
+// results are the guarded run's; otherwise the run is repeated with the guard from where it
+// started, from the states and glides saved before it and the tile's samples loaded again.
+//
+// Only the last sample is recorded. processSample leaves each section's input and output of the
+// sample it ran; the lanes keep them for a block's last sample alone: only the run that ends
+// the block records, and only on its last sample (a glide run stops one sample short for it).
+//
+// Lanes beyond the voices run on silence with zero states and coefficients and are never read.
 
 namespace exl::dsp
 {
@@ -19,27 +44,10 @@ namespace
     #define EXL_INLINE_BODY inline
 #endif
 
-// A lane loop kept as a loop, so that the vectoriser turns it into whole vectors instead of
-// the compiler first unrolling it into scalar code (and branches for the selects).
-#if defined(__GNUC__) && ! defined(__clang__)
-    #define EXL_LANE_LOOP _Pragma ("GCC unroll 1") _Pragma ("GCC ivdep")
-#else
-    #define EXL_LANE_LOOP
-#endif
-
 using namespace lanes;
 
-enum
-{
-    gIndex,
-    rIndex,
-    highPassIndex,
-    bandPassIndex,
-    lowPassIndex
-};
-
 // FilterStage::processSample on L lanes, term for term. Unguarded, a non-finite value is left
-// in place instead of clearing the section; see LockstepCascades for why that can be undone.
+// in place instead of clearing the section (the rules above say why that can be undone).
 template <int L, bool guarded>
 EXL_INLINE_BODY void runSectionLanes (double* __restrict frame, double* __restrict state1, double* __restrict state2,
                                       const double* __restrict g, const double* __restrict twoG, const double* __restrict feedback,
@@ -139,7 +147,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                     double* __restrict value = values[c];
 
                     EXL_LANE_LOOP
-    for (int v = 0; v < L; ++v)
+                    for (int v = 0; v < L; ++v)
                     {
                         const auto next = current[v] + step[v];
                         current[v] = next;
@@ -151,7 +159,7 @@ EXL_INLINE_BODY void glideLanesBody (LaneFrame* x, int runStart, int from, int t
                 }
 
                 EXL_LANE_LOOP
-    for (int v = 0; v < L; ++v)
+                for (int v = 0; v < L; ++v)
                 {
                     const auto gv = g[v];
                     const auto rv = r[v];
@@ -286,34 +294,18 @@ struct LaneKernels
     UncheckedSettledKernel uncheckedSettle;
 };
 
-// Voices rounded up to a lane count with kernels of its own; lanes beyond the voices run on
-// silence with zero coefficients and are never read.
 LaneKernels kernelsFor (int numVoices) noexcept
 {
 #define EXL_LANE_KERNELS_OF(L) { L, glideLanes##L, settleLanes##L, uncheckedGlideLanes##L, uncheckedSettleLanes##L }
-    if (numVoices <= 2)
-        return EXL_LANE_KERNELS_OF (2);
-    if (numVoices <= 4)
-        return EXL_LANE_KERNELS_OF (4);
-    if (numVoices <= 8)
-        return EXL_LANE_KERNELS_OF (8);
-    if (numVoices <= 12)
-        return EXL_LANE_KERNELS_OF (12);
-    return EXL_LANE_KERNELS_OF (16);
+    switch (laneCountFor (numVoices))
+    {
+        case 2: return EXL_LANE_KERNELS_OF (2);
+        case 4: return EXL_LANE_KERNELS_OF (4);
+        case 8: return EXL_LANE_KERNELS_OF (8);
+        case 12: return EXL_LANE_KERNELS_OF (12);
+        default: return EXL_LANE_KERNELS_OF (16);
+    }
 #undef EXL_LANE_KERNELS_OF
-}
-
-
-CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
-{
-    CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-    return *ramps[c];
-}
-
-const CoefficientRamp& rampOf (const FilterStage& stage, int c) noexcept
-{
-    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
-    return *ramps[c];
 }
 
 constexpr int tileLength = 32;
@@ -383,10 +375,8 @@ EXL_INLINE_BODY void storeTile (const LaneFrame* x, float* const* samples, int n
             samples[v][t0 + i] = (float) x[i][v];
 }
 
-// getNextValue adds the step while more than one step is left, then lands on the target
-// and stays there. A lane that has landed before the run steps from its target by -0,
-// which leaves every value as it is: only the lanes still gliding bound the run in which
-// the values need no check whether their glide has landed. Returns that run's length.
+// Prepares the glides for a run of `length` samples (landed lanes step by -0) and returns how
+// many of its samples lie before any lane's glide lands.
 int startRun (LaneBank& bank, const LaneLayout& layout, int lanes, int length) noexcept
 {
     auto accumulatingRun = length;
@@ -423,27 +413,96 @@ int startRun (LaneBank& bank, const LaneLayout& layout, int lanes, int length) n
     return accumulatingRun;
 }
 
-// The settled coefficients of lanes from..to of section k from its glides' targets.
-void settleTargets (LaneBank& bank, int k, int from, int to) noexcept
+// Scratch of one runLanes call, written before it is read: the tile, and what a run repeated
+// with the guard starts from.
+struct Scratch
 {
-    const auto& glide = bank.glides[k];
-    auto& settled = bank.settled[k];
+    alignas (32) LaneFrame x[tileLength];
+    LaneStates savedStates;
+    alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
+};
 
-    for (int v = from; v < to; ++v)
+EXL_INLINE_BODY void copyStates (const LaneStates& from, LaneStates& to, int numSections, int lanes) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
     {
-        const auto gv = glide.target[gIndex][v];
-        const auto rv = glide.target[rIndex][v];
-        settled.g[v] = gv;
-        settled.twoG[v] = 2.0 * gv;
-        settled.feedback[v] = 2.0 * rv + gv;
-        settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
-        settled.highPassMix[v] = glide.target[highPassIndex][v];
-        settled.bandPassMix[v] = glide.target[bandPassIndex][v];
-        settled.lowPassMix[v] = glide.target[lowPassIndex][v];
+        std::copy_n (from.s1[k], lanes, to.s1[k]);
+        std::copy_n (from.s2[k], lanes, to.s2[k]);
     }
 }
 
-// Lanes beyond the voices: silent, zero states and coefficients, never landing anywhere.
+// The glide phase: the first `gliding` of the tile's n samples, in which glides end or run on
+// past the tile. Every section steps them sample by sample up to the last one's end (a section
+// that has settled meanwhile uses its targets, the same values).
+EXL_INLINE_BODY void runGlidePhase (LaneBank& bank, LaneLayout& layout, const LaneKernels& kernels, Scratch& scratch,
+                                    float* const* samples, int numVoices, int numSections, int t0, int gliding, int n,
+                                    bool lastTile) noexcept
+{
+    const auto lanes = kernels.lanes;
+    auto& states = bank.states;
+    auto* const x = scratch.x;
+
+    const auto accumulatingRun = startRun (bank, layout, lanes, gliding);
+    const auto recordLast = lastTile && gliding == n;
+    auto* const recordedInputs = recordLast ? bank.inputs : nullptr;
+    auto* const recordedOutputs = recordLast ? bank.outputs : nullptr;
+    const auto numGlides = layout.shared ? 1 : numSections;
+
+    copyStates (states, scratch.savedStates, numSections, lanes);
+    for (int k = 0; k < numGlides; ++k)
+        for (int c = 0; c < numCoefficients; ++c)
+            std::copy_n (bank.glides[k].current[c], lanes, scratch.savedCurrents[k][c]);
+
+    if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states,
+                                  recordedInputs, recordedOutputs))
+    {
+        copyStates (scratch.savedStates, states, numSections, lanes);
+        for (int k = 0; k < numGlides; ++k)
+            for (int c = 0; c < numCoefficients; ++c)
+                std::copy_n (scratch.savedCurrents[k][c], lanes, bank.glides[k].current[c]);
+        loadTile (x, samples, numVoices, t0, 0, gliding);
+        kernels.glide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states, recordedInputs,
+                       recordedOutputs);
+    }
+
+    layout.glideSamples -= gliding;
+}
+
+// The settle phase: samples gliding..n of the tile, every glide landed, each section over all
+// of them in turn on its settled coefficients.
+EXL_INLINE_BODY void runSettlePhase (LaneBank& bank, const LaneKernels& kernels, Scratch& scratch, float* const* samples,
+                                     int numVoices, int numSections, int t0, int gliding, int n, bool lastTile) noexcept
+{
+    const auto lanes = kernels.lanes;
+    auto& states = bank.states;
+    auto* const x = scratch.x;
+
+    auto* const recordedInputs = lastTile ? bank.inputs : nullptr;
+    auto* const recordedOutputs = lastTile ? bank.outputs : nullptr;
+
+    copyStates (states, scratch.savedStates, numSections, lanes);
+
+    if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, bank.settled, recordedInputs, recordedOutputs))
+    {
+        copyStates (scratch.savedStates, states, numSections, lanes);
+        loadTile (x, samples, numVoices, t0, gliding, n);
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            if (lastTile)
+                std::copy_n (x[n - 1], numVoices, bank.inputs[k]);
+
+            kernels.settle (x, gliding, n, states.s1[k], states.s2[k], bank.settled[k]);
+
+            if (lastTile)
+                std::copy_n (x[n - 1], numVoices, bank.outputs[k]);
+        }
+    }
+}
+} // namespace
+
+namespace lanes
+{
 void clearUnusedLanes (LaneBank& bank, const LaneLayout& layout, int lanes) noexcept
 {
     for (int k = 0; k < layout.numSections; ++k)
@@ -469,551 +528,36 @@ void clearUnusedLanes (LaneBank& bank, const LaneLayout& layout, int lanes) noex
     }
 }
 
-// Shared glides: every section's settled coefficients are the first one's.
-void shareSettled (LaneBank& bank, const LaneLayout& layout) noexcept
-{
-    if (layout.shared)
-        for (int k = 1; k < layout.numSections; ++k)
-            bank.settled[k] = bank.settled[0];
-}
-} // namespace
-
-namespace lanes
-{
-// The sections of up to 16 voices over tiles of samples held voice-interleaved: while the
-// coefficients glide, each sample runs through every section in turn with the glides stepped
-// in the same loop; once they have settled, each section runs over the rest of the tile.
 void runLanes (LaneBank& bank, LaneLayout& layout, float* const* samples, int numSamples) noexcept
 {
     const auto numVoices = layout.numVoices;
     const auto numSections = layout.numSections;
     const auto kernels = kernelsFor (numVoices);
     const auto lanes = kernels.lanes;
-    auto& states = bank.states;
+    Scratch scratch;
 
-    // Scratch only: written before it is read.
-    struct Scratch
-    {
-        alignas (32) LaneFrame x[tileLength];
-        LaneStates savedStates;
-        alignas (32) double savedCurrents[maxSections][numCoefficients][maxLanes];
-    } scratch;
-    auto* const x = scratch.x;
-
-    // Lanes of unused voices run on silence.
     for (auto& frame : scratch.x)
         for (int v = numVoices; v < lanes; ++v)
             frame[v] = 0.0;
-
-    const auto saveStates = [&] {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (states.s1[k], lanes, scratch.savedStates.s1[k]);
-            std::copy_n (states.s2[k], lanes, scratch.savedStates.s2[k]);
-        }
-    };
-    const auto restoreStates = [&] {
-        for (int k = 0; k < numSections; ++k)
-        {
-            std::copy_n (scratch.savedStates.s1[k], lanes, states.s1[k]);
-            std::copy_n (scratch.savedStates.s2[k], lanes, states.s2[k]);
-        }
-    };
 
     for (auto t0 = 0; t0 < numSamples; t0 += tileLength)
     {
         const auto n = std::min (tileLength, numSamples - t0);
         const auto lastTile = t0 + n >= numSamples;
 
-        loadTile (x, samples, numVoices, t0, 0, n);
+        loadTile (scratch.x, samples, numVoices, t0, 0, n);
 
-        // Glides end within this tile or later: every section steps them sample by sample
-        // up to the last one's end (a section that has settled meanwhile uses its targets,
-        // the same values), then the settled sections run on.
+        // Glides end within this tile or later.
         const auto gliding = std::min (layout.glideSamples, n);
 
-        // Each run goes first without the per-sample guard against non-finite values. The
-        // guard clears a section whose output or states stop being finite; without it such a
-        // value stays: a state, once not finite, remains so (it only ever has terms added),
-        // and an output that is not finite makes the next section's states so, or is the
-        // last section's output. So when every state and the last output are finite at the
-        // end, the guard never acted and the results are the guarded run's; otherwise the
-        // run is repeated with the guard from where it started.
         if (gliding > 0)
-        {
-            const auto accumulatingRun = startRun (bank, layout, lanes, gliding);
-            const auto recordLast = lastTile && gliding == n;
-            auto* const recordedInputs = recordLast ? bank.inputs : nullptr;
-            auto* const recordedOutputs = recordLast ? bank.outputs : nullptr;
-            const auto numGlides = layout.shared ? 1 : numSections;
-
-            saveStates();
-            for (int k = 0; k < numGlides; ++k)
-                for (int c = 0; c < numCoefficients; ++c)
-                    std::copy_n (bank.glides[k].current[c], lanes, scratch.savedCurrents[k][c]);
-
-            if (! kernels.uncheckedGlide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states,
-                                          recordedInputs, recordedOutputs))
-            {
-                restoreStates();
-                for (int k = 0; k < numGlides; ++k)
-                    for (int c = 0; c < numCoefficients; ++c)
-                        std::copy_n (scratch.savedCurrents[k][c], lanes, bank.glides[k].current[c]);
-                loadTile (x, samples, numVoices, t0, 0, gliding);
-                kernels.glide (x, 0, gliding, accumulatingRun, numSections, layout.shared, bank.glides, states, recordedInputs,
-                               recordedOutputs);
-            }
-
-            layout.glideSamples -= gliding;
-        }
+            runGlidePhase (bank, layout, kernels, scratch, samples, numVoices, numSections, t0, gliding, n, lastTile);
 
         if (gliding < n)
-        {
-            auto* const recordedInputs = lastTile ? bank.inputs : nullptr;
-            auto* const recordedOutputs = lastTile ? bank.outputs : nullptr;
+            runSettlePhase (bank, kernels, scratch, samples, numVoices, numSections, t0, gliding, n, lastTile);
 
-            saveStates();
-
-            if (! kernels.uncheckedSettle (x, gliding, n, numSections, states, bank.settled, recordedInputs, recordedOutputs))
-            {
-                restoreStates();
-                loadTile (x, samples, numVoices, t0, gliding, n);
-
-                for (int k = 0; k < numSections; ++k)
-                {
-                    if (lastTile)
-                        std::copy_n (x[n - 1], numVoices, bank.inputs[k]);
-
-                    kernels.settle (x, gliding, n, states.s1[k], states.s2[k], bank.settled[k]);
-
-                    if (lastTile)
-                        std::copy_n (x[n - 1], numVoices, bank.outputs[k]);
-                }
-            }
-        }
-
-        storeTile (x, samples, numVoices, t0, n);
+        storeTile (scratch.x, samples, numVoices, t0, n);
     }
 }
 } // namespace lanes
-
-namespace
-{
-// One call's lanes, loaded from the voices' stages and stored back after the run.
-class LockstepCascades
-{
-public:
-    LockstepCascades (std::vector<FilterStage>* const* cascadesIn, int numVoices, int numSections) noexcept
-        : cascades (cascadesIn)
-    {
-        layout.numVoices = numVoices;
-        layout.numSections = numSections;
-
-        // The stages of one voice often hold identical glides (an allpass copies its first stage
-        // into every new one and loads them all alike): then one set of glides serves them all,
-        // which gives the same values as stepping each.
-        layout.shared = true;
-        for (int k = 1; k < numSections && layout.shared; ++k)
-            for (int v = 0; v < numVoices && layout.shared; ++v)
-                layout.shared = stage (v, k).hasSameGlidesAs (stage (v, 0));
-
-        const auto lanes = kernelsFor (numVoices).lanes;
-        clearUnusedLanes (bank, layout, lanes);
-
-        for (int k = 0; k < numSections; ++k)
-        {
-            for (int v = 0; v < numVoices; ++v)
-            {
-                const auto& s = stage (v, k);
-                bank.states.s1[k][v] = s.s1;
-                bank.states.s2[k][v] = s.s2;
-            }
-
-            // Shared glides are stepped on the first section only.
-            if (k > 0 && layout.shared)
-                continue;
-
-            auto& glide = bank.glides[k];
-
-            for (int v = 0; v < numVoices; ++v)
-            {
-                const auto& s = stage (v, k);
-
-                for (int c = 0; c < numCoefficients; ++c)
-                {
-                    const auto& ramp = rampOf (s, c);
-                    glide.current[c][v] = ramp.getCurrentValue();
-                    glide.rampStep[c][v] = ramp.getStep();
-                    glide.target[c][v] = ramp.getTargetValue();
-                    bank.countdowns[k][c][v] = ramp.getCountdown();
-                    layout.glideSamples = std::max (layout.glideSamples, ramp.getCountdown());
-                }
-            }
-
-            settleTargets (bank, k, 0, lanes);
-        }
-
-        shareSettled (bank, layout);
-        glidedAtAll = layout.glideSamples > 0;
-    }
-
-    void process (float* const* samples, int numSamples) noexcept
-    {
-        runLanes (bank, layout, samples, numSamples);
-
-        for (int k = 0; k < layout.numSections; ++k)
-        {
-            // Shared glides were stepped once, on the first section.
-            const auto& glide = bank.glides[layout.shared ? 0 : k];
-
-            for (int v = 0; v < layout.numVoices; ++v)
-            {
-                auto& s = stage (v, k);
-                s.s1 = bank.states.s1[k][v];
-                s.s2 = bank.states.s2[k][v];
-                s.input = bank.inputs[k][v];
-                s.output = bank.outputs[k][v];
-
-                // With no glide under way at the start, none was stepped.
-                for (int c = 0; c < numCoefficients && glidedAtAll; ++c)
-                {
-                    auto& ramp = rampOf (s, c);
-                    if (ramp.getCountdown() <= 0)
-                        continue;
-
-                    const auto left = bank.countdowns[layout.shared ? 0 : k][c][v];
-                    ramp.setGlideState (left > 0 ? glide.current[c][v] : glide.target[c][v], left);
-                }
-            }
-        }
-    }
-
-private:
-    FilterStage& stage (int v, int k) const noexcept { return (*cascades[v])[(size_t) k]; }
-
-    std::vector<FilterStage>* const* cascades;
-    LaneLayout layout;
-    bool glidedAtAll = false;
-    LaneBank bank;
-};
-} // namespace
-
-void processCascades (std::vector<FilterStage>* const* cascades, float* const* samples, int numVoices, int numSamples) noexcept
-{
-    if (numVoices <= 0 || numSamples <= 0)
-        return;
-
-    const auto numSections = cascades[0]->size();
-    auto lockstep = numVoices <= maxLanes && numSections <= (size_t) maxSections;
-
-    for (int v = 1; v < numVoices && lockstep; ++v)
-        lockstep = cascades[v]->size() == numSections;
-
-    if (! lockstep)
-    {
-        for (int v = 0; v < numVoices; ++v)
-            for (int i = 0; i < numSamples; ++i)
-                samples[v][i] = processCascade (*cascades[v], samples[v][i]);
-        return;
-    }
-
-    // A cascade without sections passes the samples through.
-    if (numSections == 0)
-        return;
-
-    LockstepCascades lockstepCascades (cascades, numVoices, (int) numSections);
-    lockstepCascades.process (samples, numSamples);
-}
-
-//==============================================================================
-void LaneDesigns::set (int voice, const Biquad& b, const StateVariableCoefficients& c, bool isFinite) noexcept
-{
-    const double biquadValues[] = { b.b0, b.b1, b.b2, b.a0, b.a1, b.a2 };
-    const double values[] = { c.g, c.r, c.highPassMix, c.bandPassMix, c.lowPassMix };
-
-    for (int i = 0; i < 6; ++i)
-        biquad[i][voice] = biquadValues[i];
-    for (int i = 0; i < numCoefficients; ++i)
-        coefficients[i][voice] = values[i];
-    finite[voice] = isFinite;
-    ++generation;
-}
-
-Biquad LaneDesigns::biquadOf (int voice) const noexcept
-{
-    return { biquad[0][voice], biquad[1][voice], biquad[2][voice], biquad[3][voice], biquad[4][voice], biquad[5][voice] };
-}
-
-StateVariableCoefficients LaneDesigns::coefficientsOf (int voice) const noexcept
-{
-    StateVariableCoefficients c;
-    c.g = coefficients[gIndex][voice];
-    c.r = coefficients[rIndex][voice];
-    c.highPassMix = coefficients[highPassIndex][voice];
-    c.bandPassMix = coefficients[bandPassIndex][voice];
-    c.lowPassMix = coefficients[lowPassIndex][voice];
-    return c;
-}
-
-//==============================================================================
-bool CascadeLanes::canHold (std::vector<FilterStage>* const* cascades, int numVoices) noexcept
-{
-    if (numVoices <= 0 || numVoices > maxLanes)
-        return false;
-
-    const auto numSections = cascades[0]->size();
-    if (numSections == 0 || numSections > (size_t) maxSections)
-        return false;
-
-    for (int v = 0; v < numVoices; ++v)
-    {
-        const auto& stages = *cascades[v];
-        if (stages.size() != numSections)
-            return false;
-
-        // Biquad, glides (glide lengths included) and whether coefficients arrived.
-        for (size_t k = 1; k < numSections; ++k)
-            if (! stages[k].hasSameCoefficientsAs (stages[0]))
-                return false;
-    }
-
-    return true;
-}
-
-void CascadeLanes::takeIn (std::vector<FilterStage>* const* cascades, int numVoices) noexcept
-{
-    layout.numVoices = numVoices;
-    layout.numSections = (int) cascades[0]->size();
-    layout.shared = true;
-    layout.glideSamples = 0;
-
-    // Every lane beyond the voices, not only those the kernels run: loads work on all 16.
-    clearUnusedLanes (bank, layout, maxLanes);
-    const auto lanes = kernelsFor (numVoices).lanes;
-
-    for (int v = numVoices; v < maxLanes; ++v)
-    {
-        hasCoefficients[v] = false;
-        for (auto& row : biquad)
-            row[v] = 0.0;
-        for (auto& row : rampLengths)
-            row[v] = 0;
-    }
-
-    auto& glide = bank.glides[0];
-
-    for (int v = 0; v < numVoices; ++v)
-    {
-        const auto& stages = *cascades[v];
-
-        for (int k = 0; k < layout.numSections; ++k)
-        {
-            const auto& s = stages[(size_t) k];
-            bank.states.s1[k][v] = s.s1;
-            bank.states.s2[k][v] = s.s2;
-            bank.inputs[k][v] = s.input;
-            bank.outputs[k][v] = s.output;
-        }
-
-        const auto& first = stages[0];
-        const auto b = first.getBiquad();
-        const double biquadValues[] = { b.b0, b.b1, b.b2, b.a0, b.a1, b.a2 };
-        for (int i = 0; i < 6; ++i)
-            biquad[i][v] = biquadValues[i];
-        hasCoefficients[v] = first.hasCoefficients;
-
-        for (int c = 0; c < numCoefficients; ++c)
-        {
-            const auto& ramp = rampOf (first, c);
-            glide.current[c][v] = ramp.getCurrentValue();
-            glide.rampStep[c][v] = ramp.getStep();
-            glide.target[c][v] = ramp.getTargetValue();
-            bank.countdowns[0][c][v] = ramp.getCountdown();
-            rampLengths[c][v] = ramp.getRampLength();
-            layout.glideSamples = std::max (layout.glideSamples, ramp.getCountdown());
-        }
-    }
-
-    settleTargets (bank, 0, 0, lanes);
-    shareSettled (bank, layout);
-}
-
-void CascadeLanes::putBack (std::vector<FilterStage>* const* cascades) noexcept
-{
-    const auto& glide = bank.glides[0];
-
-    for (int v = 0; v < layout.numVoices; ++v)
-    {
-        auto& stages = *cascades[v];
-
-        for (int k = 0; k < layout.numSections; ++k)
-        {
-            auto& s = stages[(size_t) k];
-            s.s1 = bank.states.s1[k][v];
-            s.s2 = bank.states.s2[k][v];
-            s.input = bank.inputs[k][v];
-            s.output = bank.outputs[k][v];
-            s.storeBiquad ({ biquad[0][v], biquad[1][v], biquad[2][v], biquad[3][v], biquad[4][v], biquad[5][v] });
-            s.hasCoefficients = hasCoefficients[v];
-
-            for (int c = 0; c < numCoefficients; ++c)
-            {
-                auto& ramp = rampOf (s, c);
-                const auto left = bank.countdowns[0][c][v];
-                // A landed glide's value is its target (the lanes step on past it).
-                ramp.restore (left > 0 ? glide.current[c][v] : glide.target[c][v], glide.target[c][v], glide.rampStep[c][v], left,
-                              rampLengths[c][v]);
-            }
-        }
-    }
-
-    layout = {};
-}
-
-namespace
-{
-// CoefficientRamp::setTargetValue on one glide of every lane below numLanes whose `retarget` is
-// 1, or setCurrentAndTargetValue where `fresh` is 1 too: side by side, without branches, in
-// doubles only so that the loops run on whole vectors. `countdown` and `rampLength` are the
-// lanes' integers as doubles; the new countdowns come back there.
-EXL_AVX2_CLONES void retargetLanes (double* __restrict current, double* __restrict target, double* __restrict rampStep,
-                                    double* __restrict countdown, const double* __restrict rampLength,
-                                    const double* __restrict values, const double* __restrict retarget,
-                                    const double* __restrict fresh, int numLanes) noexcept
-{
-    constexpr auto smallest = std::numeric_limits<double>::min();
-    constexpr auto epsilon = std::numeric_limits<double>::epsilon();
-
-    // The new steps in a loop of their own: under a select, the compiler would move the
-    // division into a branch, since it may trap, and keep the loop scalar.
-    alignas (32) double steps[maxLanes];
-    EXL_LANE_LOOP
-    for (int v = 0; v < numLanes; ++v)
-        steps[v] = (values[v] - (countdown[v] > 0.0 ? current[v] : target[v])) / rampLength[v];
-
-    EXL_LANE_LOOP
-    for (int v = 0; v < numLanes; ++v)
-    {
-        const auto value = values[v];
-        const auto was = target[v];
-        const auto left = countdown[v];
-        const auto length = rampLength[v];
-        // A landed glide's value is its target (the lanes step on past it).
-        const auto from = left > 0.0 ? current[v] : was;
-
-        // CoefficientRamp::approximatelyEqual; x - x is 0 exactly when x is finite. Every term
-        // is computed on every lane: the selects below pick.
-        const auto difference = std::abs (value - was);
-        const auto finite = ((value - value) == 0.0) & ((was - was) == 0.0);
-        const auto withinRounding = (difference <= smallest) | (difference <= epsilon * std::max (std::abs (value), std::abs (was)));
-        const auto close = (finite & withinRounding) | (! finite & (value == was));
-
-        const auto isFresh = fresh[v] != 0.0;
-        const auto jump = isFresh | (length <= 0.0);
-        const auto moves = (retarget[v] != 0.0) & (isFresh | ! close);
-
-        current[v] = moves & jump ? value : from;
-        target[v] = moves ? value : was;
-        rampStep[v] = moves & ! jump ? steps[v] : rampStep[v];
-        countdown[v] = moves ? (jump ? 0.0 : length) : left;
-    }
-}
-} // namespace
-
-void CascadeLanes::load (const LaneDesigns& designs, int numToLoad) noexcept
-{
-    numToLoad = std::min (numToLoad, layout.numVoices);
-    alignas (32) double retarget[maxLanes], fresh[maxLanes];
-    auto loading = false;
-
-    for (int v = 0; v < numToLoad; ++v)
-    {
-        // Same biquad, same targets: nothing to do (FilterStage::holds).
-        uint64_t difference = 0;
-        for (int i = 0; i < 6; ++i)
-        {
-            uint64_t a, b;
-            std::memcpy (&a, &biquad[i][v], sizeof (a));
-            std::memcpy (&b, &designs.biquad[i][v], sizeof (b));
-            difference |= a ^ b;
-        }
-
-        const auto loads = designs.finite[v] && ! (hasCoefficients[v] && difference == 0);
-        retarget[v] = loads ? 1.0 : 0.0;
-        fresh[v] = hasCoefficients[v] ? 0.0 : 1.0;
-        loading = loading || loads;
-
-        if (loads)
-        {
-            for (int i = 0; i < 6; ++i)
-                biquad[i][v] = designs.biquad[i][v];
-            hasCoefficients[v] = true;
-        }
-    }
-
-    if (! loading)
-        return;
-
-    auto& glide = bank.glides[0];
-
-    for (int c = 0; c < numCoefficients; ++c)
-    {
-        alignas (32) double countdown[maxLanes], rampLength[maxLanes];
-        auto* const countdowns = bank.countdowns[0][c];
-
-        for (int v = 0; v < numToLoad; ++v)
-        {
-            countdown[v] = (double) countdowns[v];
-            rampLength[v] = (double) rampLengths[c][v];
-        }
-
-        retargetLanes (glide.current[c], glide.target[c], glide.rampStep[c], countdown, rampLength, designs.coefficients[c], retarget, fresh,
-                       numToLoad);
-
-        for (int v = 0; v < numToLoad; ++v)
-        {
-            countdowns[v] = (int) countdown[v];
-            layout.glideSamples = std::max (layout.glideSamples, countdowns[v]);
-        }
-    }
-
-    settleTargets (bank, 0, 0, numToLoad);
-    shareSettled (bank, layout);
-}
-
-bool CascadeLanes::hasSameCoefficientsAs (const CascadeLanes& other) const noexcept
-{
-    // Whole arrays: lanes beyond the voices hold zeros in both. A landed glide's value may
-    // differ between holders that stepped past it differently; it counts as a difference.
-    const auto& a = bank.glides[0];
-    const auto& b = other.bank.glides[0];
-    return isHolding() && layout.numVoices == other.layout.numVoices && layout.numSections == other.layout.numSections
-        && std::memcmp (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients)) == 0
-        && std::memcmp (biquad, other.biquad, sizeof (biquad)) == 0 && std::memcmp (rampLengths, other.rampLengths, sizeof (rampLengths)) == 0
-        && std::memcmp (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0])) == 0
-        && std::memcmp (a.current, b.current, sizeof (a.current)) == 0 && std::memcmp (a.target, b.target, sizeof (a.target)) == 0
-        && std::memcmp (a.rampStep, b.rampStep, sizeof (a.rampStep)) == 0;
-}
-
-void CascadeLanes::takeCoefficientsFrom (const CascadeLanes& other) noexcept
-{
-    auto& a = bank.glides[0];
-    const auto& b = other.bank.glides[0];
-    std::memcpy (hasCoefficients, other.hasCoefficients, sizeof (hasCoefficients));
-    std::memcpy (biquad, other.biquad, sizeof (biquad));
-    std::memcpy (rampLengths, other.rampLengths, sizeof (rampLengths));
-    std::memcpy (bank.countdowns[0], other.bank.countdowns[0], sizeof (bank.countdowns[0]));
-    std::memcpy (a.current, b.current, sizeof (a.current));
-    std::memcpy (a.target, b.target, sizeof (a.target));
-    std::memcpy (a.rampStep, b.rampStep, sizeof (a.rampStep));
-    for (int k = 0; k < layout.numSections; ++k)
-        bank.settled[k] = other.bank.settled[k];
-    layout.glideSamples = other.layout.glideSamples;
-}
-
-void CascadeLanes::process (float* const* samples, int numSamples) noexcept
-{
-    if (isHolding() && numSamples > 0)
-        runLanes (bank, layout, samples, numSamples);
-}
 } // namespace exl::dsp

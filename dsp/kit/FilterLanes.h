@@ -2,28 +2,29 @@
 
 #include "dsp/kit/StateVariableFilter.h"
 
-#include <cstdint>
-#include <vector>
-
-namespace exl::dsp
-{
-// The same as processCascade on every sample of every voice: cascades[v] runs over
-// samples[v]. When every cascade has the same length the voices run in lockstep (independent
-// recurrences side by side instead of one long dependency chain), with the same arithmetic in
-// the same order, so the results are identical.
-void processCascades (std::vector<FilterStage>* const* cascades, float* const* samples, int numVoices, int numSamples) noexcept;
-
-// What the lane kernels run on: up to 16 voices' sections side by side, one lane per voice.
-namespace lanes
+// The lane engine: up to 16 voices' sections side by side, one lane per voice, run as
+// FilterStage::processSample runs them, sample for sample the same results. The rules its
+// callers rely on (landed lanes, the guard, what is recorded) are stated in FilterLanes.cpp.
+namespace exl::dsp::lanes
 {
 constexpr int maxLanes = 16;
 constexpr int maxSections = 4;
 constexpr int numCoefficients = 5;
 using LaneFrame = double[maxLanes];
 
+// The five glides in FilterStage's order.
+enum
+{
+    gIndex,
+    rIndex,
+    highPassIndex,
+    bandPassIndex,
+    lowPassIndex
+};
+
 // One section's five glides on every lane: CoefficientRamp's value, step and target; the step
-// the kernels add (-0 once a lane has landed, which leaves its value as it is); how many more
-// steps add to `current` in the present run before the value lands on the target.
+// the kernels add; how many more steps add to `current` in the present run before the value
+// lands on the target.
 struct LaneGlides
 {
     alignas (32) double current[numCoefficients][maxLanes];
@@ -53,9 +54,8 @@ struct LaneStates
 };
 
 // The sections of the voices in lanes. Plain arrays without initial values: an object that
-// never holds voices never touches its pages. Lanes beyond the voices hold zero states and
-// coefficients; with `shared` every section runs on the first section's glides and settled
-// coefficients are copied to all.
+// never holds voices never touches its pages. With `shared` every section runs on the first
+// section's glides and settled coefficients are copied to all.
 struct LaneBank
 {
     LaneStates states;
@@ -79,63 +79,55 @@ struct LaneLayout
 
 // The bank's voices over numSamples samples of samples[v].
 void runLanes (LaneBank& bank, LaneLayout& layout, float* const* samples, int numSamples) noexcept;
-} // namespace lanes
 
-// One design per voice side by side: the biquad, the coefficients computed from it and
-// whether those are finite. `generation` counts the sets: a user that took this generation
-// once holds every design in it.
-struct LaneDesigns
+// Voices rounded up to a lane count with kernels of its own.
+constexpr int laneCountFor (int numVoices) noexcept
 {
-    alignas (32) double biquad[6][lanes::maxLanes] {};
-    alignas (32) double coefficients[lanes::numCoefficients][lanes::maxLanes] {};
-    bool finite[lanes::maxLanes] {};
-    uint64_t generation = 0;
+    return numVoices <= 2 ? 2 : numVoices <= 4 ? 4 : numVoices <= 8 ? 8 : numVoices <= 12 ? 12 : 16;
+}
 
-    void set (int voice, const Biquad& b, const StateVariableCoefficients& c, bool isFinite) noexcept;
-    Biquad biquadOf (int voice) const noexcept;
-    StateVariableCoefficients coefficientsOf (int voice) const noexcept;
-};
+// Lanes layout.numVoices .. lanes of every section: silent, zero states and coefficients,
+// never landing anywhere.
+void clearUnusedLanes (LaneBank& bank, const LaneLayout& layout, int lanes) noexcept;
 
-// Cascades whose sections all carry the same coefficients (an allpass) held in lanes across
-// blocks: a block neither loads nor stores states and glides, and new designs are loaded
-// straight into the lanes, once per voice. The voices' stages are stale while held; putBack
-// brings them up to date, exactly as processCascades and the loads would have left them.
-class CascadeLanes
+// What a bank is filled from and emptied into: a stage's glide of coefficient c.
+inline CoefficientRamp& rampOf (FilterStage& stage, int c) noexcept
 {
-public:
-    // Whether cascades[0 .. numVoices) can be held: 1 to 16 voices, each with the same 1 to 4
-    // sections, every section of a voice with the same biquad and glides as its first.
-    static bool canHold (std::vector<FilterStage>* const* cascades, int numVoices) noexcept;
+    CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+    return *ramps[c];
+}
 
-    // Takes the voices' sections in (canHold must be true).
-    void takeIn (std::vector<FilterStage>* const* cascades, int numVoices) noexcept;
-    // Writes states, biquads and glides back into the same voices' stages and lets go.
-    void putBack (std::vector<FilterStage>* const* cascades) noexcept;
+inline const CoefficientRamp& rampOf (const FilterStage& stage, int c) noexcept
+{
+    const CoefficientRamp* ramps[] = { &stage.g, &stage.r, &stage.highPassMix, &stage.bandPassMix, &stage.lowPassMix };
+    return *ramps[c];
+}
 
-    bool isHolding() const noexcept { return layout.numVoices > 0; }
-    // 0 when nothing is held.
-    int getNumVoices() const noexcept { return layout.numVoices; }
-    int getNumSections() const noexcept { return layout.numSections; }
+// The settled coefficients of lanes from..to of section k from its glides' targets.
+inline void settleTargets (LaneBank& bank, int k, int from, int to) noexcept
+{
+    const auto& glide = bank.glides[k];
+    auto& settled = bank.settled[k];
 
-    // For voices 0 .. numToLoad (at most those held) whose design is finite: what
-    // FilterStage::applyCoefficients does on each section that does not hold its biquad.
-    void load (const LaneDesigns& designs, int numToLoad) noexcept;
+    for (int v = from; v < to; ++v)
+    {
+        const auto gv = glide.target[gIndex][v];
+        const auto rv = glide.target[rIndex][v];
+        settled.g[v] = gv;
+        settled.twoG[v] = 2.0 * gv;
+        settled.feedback[v] = 2.0 * rv + gv;
+        settled.denominator[v] = 1.0 + 2.0 * rv * gv + gv * gv;
+        settled.highPassMix[v] = glide.target[highPassIndex][v];
+        settled.bandPassMix[v] = glide.target[bandPassIndex][v];
+        settled.lowPassMix[v] = glide.target[lowPassIndex][v];
+    }
+}
 
-    // Whether both hold the same voices with the same biquads and glides, bit for bit: the
-    // same load then leaves them the same again, so one can take the other's result.
-    bool hasSameCoefficientsAs (const CascadeLanes& other) const noexcept;
-    // Biquads and glides from `other` (holding the same layout); states stay.
-    void takeCoefficientsFrom (const CascadeLanes& other) noexcept;
-
-    // processCascades over the held voices' samples.
-    void process (float* const* samples, int numSamples) noexcept;
-
-private:
-    lanes::LaneLayout layout;
-    // Each voice's biquad, glide lengths and whether coefficients arrived, shared by its sections.
-    bool hasCoefficients[lanes::maxLanes];
-    alignas (32) double biquad[6][lanes::maxLanes];
-    int rampLengths[lanes::numCoefficients][lanes::maxLanes];
-    lanes::LaneBank bank;
-};
-} // namespace exl::dsp
+// Shared glides: every section's settled coefficients are the first one's.
+inline void shareSettled (LaneBank& bank, const LaneLayout& layout) noexcept
+{
+    if (layout.shared)
+        for (int k = 1; k < layout.numSections; ++k)
+            bank.settled[k] = bank.settled[0];
+}
+} // namespace exl::dsp::lanes
