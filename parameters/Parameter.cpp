@@ -1,5 +1,7 @@
 #include "parameters/Parameter.h"
 
+#include "parameters/NumberText.h"
+
 #include <cmath>
 
 namespace exl
@@ -71,7 +73,7 @@ juce::String Parameter::getText (float normalisedValue, int) const
 float Parameter::getValueForText (const juce::String& text) const
 {
     const auto current = getValue();
-    const auto parsed = textToValue ? textToValue (*this, text) : text.getFloatValue();
+    const auto parsed = textToValue ? textToValue (*this, text) : (float) readNumberText (text);
     // Whatever the text, the host gets a usable normalised value back.
     return juce::jlimit (0.0f, 1.0f, finiteOr (parsed, current));
 }

@@ -1,5 +1,7 @@
 #include "processor/StateDocument.h"
 
+#include "parameters/NumberText.h"
+
 #include <cmath>
 
 namespace exl
@@ -295,7 +297,7 @@ bool StateDocument::read (const ParameterRegistry& registry, const void* data, i
         if (parameter == nullptr)
             continue;
 
-        const auto value = (float) child->getStringAttribute (valAttribute).getDoubleValue();
+        const auto value = (float) readNumberText (child->getStringAttribute (valAttribute));
         // A stored value that is not finite is skipped; others are kept within 0..1.
         if (! std::isfinite (value))
             continue;

@@ -1,4 +1,5 @@
 #include "TestProcessor.h"
+#include "parameters/NumberText.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,39 @@ TEST (Parameter, ValueForTextIsAlwaysAUsableNormalisedValue)
     EXPECT_FLOAT_EQ (parameter.getValueForText ("nan"), 0.3f);
     EXPECT_FLOAT_EQ (parameter.getValueForText ("7"), 1.0f);
     EXPECT_FLOAT_EQ (parameter.getValueForText ("-7"), 0.0f);
+}
+
+// Numbers from outside read as JUCE reads them, but for exponents too long for its int, which
+// read as the out-of-range exponents they are.
+TEST (Parameter, NumberTextsReadAsJuceReadsThem)
+{
+    const auto infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* text;
+        double expected;
+    } longExponents[] = {
+        { "1e999222222222222222222", infinity },
+        { "-1E+999222222222222222222", -infinity },
+        { "1e-999222222222222222222", 0.0 },
+        { " 0.5e1234567890", infinity },
+        // Only the first exponent is read; leading zeros are not digits that count.
+        { "2e1e99999999999", 20.0 },
+        { "2e00000000000000000003", 2000.0 },
+    };
+    for (const auto& c : longExponents)
+        EXPECT_EQ (exl::readNumberText (c.text), c.expected) << c.text;
+
+    for (const auto* text : { "0.5", "0.30000001192092896", "1e-3", "2E+2", "-7", "abc", "1e", "1e+", "nan", "inf", "4e308", "3e-400", "é1e5" })
+    {
+        const auto expected = juce::String::fromUTF8 (text).getDoubleValue();
+        const auto got = exl::readNumberText (juce::String::fromUTF8 (text));
+        EXPECT_TRUE (got == expected || (std::isnan (got) && std::isnan (expected))) << text;
+    }
+
+    exl::Parameter parameter ("P", {}, {}, {}, unitRange, 0.3f, {}, {}, {}, 1);
+    EXPECT_FLOAT_EQ (parameter.getValueForText ("1e-999222222222222222222"), 0.0f);
+    EXPECT_FLOAT_EQ (parameter.getValueForText ("1e999222222222222222222"), 0.3f);
 }
 
 TEST (BoolParameter, TextsAndSteps)

@@ -79,6 +79,9 @@ TEST_F (BypassAndMix, ReaderRules)
         // Out-of-range values are clamped, non-finite ones skipped.
         { "<state><param id=\"Mix\" val=\"7\"/><param id=\"Bypass\" val=\"-3\"/></state>", 1.0f, 0.0f },
         { "<state><param id=\"Mix\" val=\"nan\"/><param id=\"Bypass\" val=\"inf\"/></state>", 1.0f, 0.0f },
+        // Exponents longer than any number has: infinite (skipped), or zero.
+        { "<state><param id=\"Mix\" val=\"1e999222222222222222222\"/><param id=\"Bypass\" val=\"1e-999222222222222222222\"/></state>", 1.0f, 0.0f },
+        { "<state><param id=\"Mix\" val=\"5e-99999999999\"/><param id=\"Bypass\" val=\"2e00000000000000000000\"/></state>", 0.0f, 1.0f },
         { "<state><param id=\"\" val=\"0.5\"/><param val=\"0.5\"/></state>", 1.0f, 0.0f },
         // Character references are fine when they are closed.
         { "<state><param id=\"M&#x69;x\" val=\"0.25\"/></state>", 0.25f, 0.0f },

@@ -1,5 +1,6 @@
 #include "ui/controls/Slider.h"
 
+#include "parameters/NumberText.h"
 #include "parameters/Parameter.h"
 #include "parameters/ParameterId.h"
 #include "ui/editor/ComponentData.h"
@@ -52,7 +53,7 @@ Slider::~Slider() = default;
 
 std::optional<float> Slider::parsePastedValue (const juce::String& text)
 {
-    const auto number = text.getDoubleValue();
+    const auto number = exl::readNumberText (text);
     if (! std::isfinite (number))
         return {};
     return juce::jlimit (0.0f, 1.0f, static_cast<float> (number));
