@@ -40,6 +40,22 @@ struct HostedEditor
     x11::EditorOnScreen onScreen;
 };
 
+// Editors open at 75 %, where three fit on the test display, also with an area expanded.
+void openAtThreeQuarters (const x11::TemporaryHome& home)
+{
+    const auto settings = juce::File (home.settingsFile());
+    settings.getParentDirectory().createDirectory();
+    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Scale\" val=\"0.75\"/>\n</PROPERTIES>\n");
+}
+
+std::vector<x11::EditorOnScreen> screensOf (const std::vector<HostedEditor*>& open)
+{
+    std::vector<x11::EditorOnScreen> screens;
+    for (auto* editor : open)
+        screens.push_back (editor->onScreen);
+    return screens;
+}
+
 // Plays silence through every plug-in on a thread of its own, block by block at about the pace
 // of real time, so that the voices move as they do in a session.
 class AudioPlaying
@@ -96,10 +112,7 @@ void expectStillWorking (Display* display, const std::vector<HostedEditor*>& ope
 {
     SCOPED_TRACE ("editor " + std::to_string (which) + " of " + std::to_string (open.size()) + " open");
     const x11::RunUntil runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition); };
-    std::vector<x11::EditorOnScreen> screens;
-    for (auto* editor : open)
-        screens.push_back (editor->onScreen);
-
+    const auto screens = screensOf (open);
     for (const auto& control : { x11::lfoBar, x11::macroKnob })
         x11::expectHoverReachesOnly (display, screens, which, control, runUntil);
 
@@ -140,10 +153,7 @@ TEST (Vst3EditorWindow, TwoEditorsInOneProcessEachAnswerOnlyTheirOwnPointer)
         GTEST_SKIP() << "no X display";
 
     x11::TemporaryHome home;
-    // At 75 % two editors fit side by side on the test display.
-    const auto settings = juce::File (home.settingsFile());
-    settings.getParentDirectory().createDirectory();
-    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Scale\" val=\"0.75\"/>\n</PROPERTIES>\n");
+    openAtThreeQuarters (home);
 
     auto a = std::make_unique<HostedEditor>();
     auto b = std::make_unique<HostedEditor>();
@@ -156,13 +166,7 @@ TEST (Vst3EditorWindow, TwoEditorsInOneProcessEachAnswerOnlyTheirOwnPointer)
     ASSERT_NE (display, nullptr);
     const std::vector<HostedEditor*> open { a.get(), b.get() };
     const x11::RunUntil runUntil = [] (const std::function<bool()>& condition) { return dispatchUntil (condition); };
-    const auto screens = [&]
-    {
-        std::vector<x11::EditorOnScreen> result;
-        for (auto* editor : open)
-            result.push_back (editor->onScreen);
-        return result;
-    };
+    const auto screens = [&] { return screensOf (open); };
 
     for (size_t hovered : { 0u, 1u, 0u })
         for (const auto& control : { x11::lfoBar, x11::transformBar, x11::macroKnob, x11::effectKnob })
@@ -189,10 +193,7 @@ TEST (Vst3EditorWindow, ClosingAnEditorLeavesTheOthersWorking)
         GTEST_SKIP() << "no X display";
 
     x11::TemporaryHome home;
-    // At 75 % three editors fit on the test display, also with an area expanded.
-    const auto settings = juce::File (home.settingsFile());
-    settings.getParentDirectory().createDirectory();
-    settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Scale\" val=\"0.75\"/>\n</PROPERTIES>\n");
+    openAtThreeQuarters (home);
     const std::vector<juce::Point<int>> places { { 0, 0 }, { 800, 0 }, { 400, 600 } };
 
     auto* display = XOpenDisplay (nullptr);
