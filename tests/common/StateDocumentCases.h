@@ -41,6 +41,8 @@ inline std::vector<StateDocumentCase> fuzzCorpusCases (const std::string& folder
         { "deep-nesting-unclosed.xml", { false, false } },
         { "dtd-entity-bomb.xml", { false, false } },
         { "entity-without-doctype.xml", { false, false } },
+        // An exponent past any int: infinite, so skipped like the rest.
+        { "exponent-past-int.xml", { true, false } },
         { "instruction-before-text.xml", { false, false } },
         { "invalid-utf8.xml", { false, false } },
         { "last-entry-wins.xml", { true, true } },
