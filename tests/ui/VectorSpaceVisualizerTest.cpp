@@ -3,6 +3,7 @@
 #include "ui/controls/ChangeCells.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/controls/VectorSpaceVisualizerPair.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 
 #include "processor/ProcessorIdentifiers.h"
 #include "ui/controls/ChangeCells.h"
-#include "ui/controls/ModulationTags.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/toolkit/WindowCornerImage.h"
 
@@ -12,12 +11,6 @@
 
 namespace qvl
 {
-namespace
-{
-int xSourceOf (int vectorSpace) { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) : 0; }
-int ySourceOf (int vectorSpace) { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) + 1 : 1; }
-} // namespace
-
 VectorSpaceVisualizer::VectorSpaceVisualizer (IComponentData& data, int vectorSpace, bool isLayoutView)
     : vectorSpaceAccess (data.getVectorSpaceAccess()),
       layoutView (isLayoutView),
@@ -725,54 +718,5 @@ juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::Rectang
         openArea = band.getWidth() * band.getHeight();
     }
     return area;
-}
-
-VectorSpaceVisualizerPair::VectorSpaceVisualizerPair (IComponentData& data, int vectorSpace)
-    : layoutVisualizer (data, vectorSpace, true),
-      voicesVisualizer (data, vectorSpace, false),
-      modulationsState (data.getModulationsModel()),
-      xHoverListener (data, xSourceOf (vectorSpace)),
-      yHoverListener (data, ySourceOf (vectorSpace)),
-      xSource (xSourceOf (vectorSpace)),
-      ySource (ySourceOf (vectorSpace))
-{
-    // The voices view draws what lies beneath it from a kept picture: the layout view and the
-    // bars tell it when theirs change.
-    voicesVisualizer.setKeptPictures (true);
-    voicesVisualizer.setKeptBeneath ({ &layoutVisualizer, &xEmphasisArea, &yEmphasisArea });
-    layoutVisualizer.onRepaintAsked = [this] { voicesVisualizer.beneathChanged(); };
-    modulationsState.onChange = [this]
-    {
-        voicesVisualizer.beneathChanged();
-        xEmphasisArea.emphasised = modulationsState.polyShown[(size_t) xSource];
-        xEmphasisArea.repaint();
-        yEmphasisArea.emphasised = modulationsState.polyShown[(size_t) ySource];
-        yEmphasisArea.repaint();
-    };
-
-    voicesVisualizer.addMouseListener (&xHoverListener, false);
-    voicesVisualizer.addMouseListener (&yHoverListener, false);
-    tagVectorSpaceComponent (xEmphasisArea, xSource);
-    tagVectorSpaceComponent (yEmphasisArea, ySource);
-}
-
-VectorSpaceVisualizerPair::~VectorSpaceVisualizerPair()
-{
-    voicesVisualizer.removeMouseListener (&yHoverListener);
-    voicesVisualizer.removeMouseListener (&xHoverListener);
-}
-
-void VectorSpaceVisualizerPair::layout (juce::Rectangle<int>& area)
-{
-    const auto s = juce::jmin (area.getWidth(), area.getHeight());
-    const juce::Rectangle<int> square (area.getX() + (area.getWidth() - s) / 2, area.getY() + (area.getHeight() - s) / 2, s, s);
-    const auto edge = juce::jmin (s, 40);
-    const auto length = juce::jmax (s - 80, 0);
-
-    yEmphasisArea.setBounds (square.getX() + (edge - 10) / 2, square.getY() + 40, 10, length);
-    xEmphasisArea.setBounds (square.getX() + 40, square.getY() + s - edge + (edge - 10) / 2, length, 10);
-    layoutVisualizer.setBounds (square);
-    voicesVisualizer.setBounds (square);
-    area = {};
 }
 } // namespace qvl

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "ui/controls/EmphasisArea.h"
 #include "ui/editor/ComponentData.h"
-#include "ui/editor/models/ModulationsModel.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -36,6 +34,9 @@ public:
 
     // A position −1..1 (clamped, +y up) in a view of the size, inset by 10 px on every side.
     static juce::Point<float> voicePoint (int width, int height, float x, float y);
+    // The poly sources of a vector space's X and Y outputs.
+    static int xSourceOf (int vectorSpace) noexcept { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) : 0; }
+    static int ySourceOf (int vectorSpace) noexcept { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) + 1 : 1; }
 
     // Where the voices' positions put the dots now, in voice order.
     std::vector<juce::Point<float>> currentVoicePoints();
@@ -137,31 +138,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
 };
 
-// The two views of a vector space stacked in one square, with the bars that stand for its X
-// and Y outputs as modulation sources. Its owner adds the parts, back to front: the X bar,
-// the Y bar, the layout view, the voices view.
-class VectorSpaceVisualizerPair
-{
-public:
-    VectorSpaceVisualizerPair (IComponentData& data, int vectorSpace);
-    ~VectorSpaceVisualizerPair();
-
-    // Consumes the area: the views get its centred square, the bars lie along its left and
-    // bottom edges 15 px in, leaving 40 px at both ends.
-    void layout (juce::Rectangle<int>& area);
-
-    VectorSpaceVisualizer layoutVisualizer;
-    VectorSpaceVisualizer voicesVisualizer;
-    EmphasisArea xEmphasisArea;
-    EmphasisArea yEmphasisArea;
-    ModulationsModel::State modulationsState;
-    ModulationsModel::MouseListener xHoverListener;
-    ModulationsModel::MouseListener yHoverListener;
-
-private:
-    const int xSource;
-    const int ySource;
-
-    JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizerPair)
-};
 } // namespace qvl
