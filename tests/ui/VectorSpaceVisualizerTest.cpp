@@ -1,5 +1,6 @@
 #include "ParameterMirrorSupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ChangeAreas.h"
 #include "ui/controls/ChangeCells.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
@@ -136,7 +137,7 @@ TEST (VectorSpaceVisualizer, GlowStripsHoldTheWidestGlow)
         for (const auto& points : polygons)
         {
             juce::RectangleList<int> strips;
-            qvl::VectorSpaceVisualizer::addGlowArea (points, strips);
+            qvl::addGlowArea (points, strips);
 
             juce::Path path;
             for (size_t i = 0; i < points.size(); ++i)

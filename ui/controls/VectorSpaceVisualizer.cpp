@@ -1,6 +1,7 @@
 #include "ui/controls/VectorSpaceVisualizer.h"
 
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ChangeAreas.h"
 #include "ui/controls/ChangeCells.h"
 #include "ui/editor/ThemeColours.h"
 #include "ui/toolkit/WindowCornerImage.h"
@@ -107,7 +108,7 @@ void VectorSpaceVisualizer::timerCallback()
         if (layoutView)
             for (const auto* points : { &shownPoints, &framePoints })
                 for (auto p : *points)
-                    mark (juce::Rectangle<float> (5.0f, 5.0f).withCentre (p).expanded (2.0f).getSmallestIntegerContainer());
+                    mark (dotArea (p));
         else
             forSweptArea (shownPoints, framePoints, mark);
         shownPoints = framePoints;
@@ -153,67 +154,6 @@ void VectorSpaceVisualizer::markPending (const juce::RectangleList<int>& area)
     }
     for (auto r : area)
         pendingArea.addWithoutMerging (r);
-}
-
-namespace
-{
-// Half the widest glow (6.75 px), its antialiased rim (a physical pixel) and slack; it also
-// holds the dots.
-constexpr float glowReach = 8.5f;
-// Long edges are cut into pieces so that a slanted edge's strip stays narrow.
-constexpr float edgePiece = 16.0f;
-} // namespace
-
-template <typename Add>
-void VectorSpaceVisualizer::forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add)
-{
-    if (points.size() < 2)
-        return;
-
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        const auto a = points[i];
-        const auto b = points[(i + 1) % points.size()];
-        const auto pieces = juce::jmax (1, (int) std::ceil (a.getDistanceFrom (b) / edgePiece));
-        for (int k = 0; k < pieces; ++k)
-        {
-            const auto p0 = a + (b - a) * ((float) k / (float) pieces);
-            const auto p1 = a + (b - a) * ((float) (k + 1) / (float) pieces);
-            add (juce::Rectangle<float> (p0, p1).expanded (glowReach).getSmallestIntegerContainer());
-        }
-    }
-}
-
-// A point inside the polygon at one frame and outside at the next was crossed by an edge on its
-// way: moving every point in a straight line from its old to its new place, each piece of an
-// edge sweeps a patch inside the box of its four end points. Those boxes, widened by the glow's
-// reach, hold every pixel the fill, the strokes and the dots can change.
-template <typename Add>
-void VectorSpaceVisualizer::forSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to, Add&& add)
-{
-    const auto n = juce::jmin (from.size(), to.size());
-    if (n == 1)
-        add (juce::Rectangle<float> (from[0], to[0]).expanded (glowReach).getSmallestIntegerContainer());
-
-    for (size_t i = 0; n >= 2 && i < n; ++i)
-    {
-        const auto a0 = from[i], b0 = from[(i + 1) % n];
-        const auto a1 = to[i], b1 = to[(i + 1) % n];
-        const auto length = juce::jmax (a0.getDistanceFrom (b0), a1.getDistanceFrom (b1));
-        const auto pieces = juce::jmax (1, (int) std::ceil (length / edgePiece));
-        for (int k = 0; k < pieces; ++k)
-        {
-            const auto t0 = (float) k / (float) pieces, t1 = (float) (k + 1) / (float) pieces;
-            const auto box = juce::Rectangle<float> (a0 + (b0 - a0) * t0, a0 + (b0 - a0) * t1)
-                                 .getUnion (juce::Rectangle<float> (a1 + (b1 - a1) * t0, a1 + (b1 - a1) * t1));
-            add (box.expanded (glowReach).getSmallestIntegerContainer());
-        }
-    }
-}
-
-void VectorSpaceVisualizer::addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area)
-{
-    forGlowArea (points, [&area] (juce::Rectangle<int> r) { area.add (r); });
 }
 
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
@@ -671,52 +611,5 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
                 copy (piece);
         }
     return true;
-}
-
-// Rows of cells, each spanning the changed cells of the row, and consecutive rows joined while
-// that draws little more: each rectangle costs the renderer every shape's outline again, each
-// pixel more only the polygon's faint inside. A row's right end is the right end of a changed
-// rectangle, where a partial region's anti-aliasing may differ from a whole one's anyway.
-juce::RectangleList<int> VectorSpaceVisualizer::drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds)
-{
-    const auto cell = ChangeCells::cellSize (bounds);
-    const auto rows = juce::jmin (ChangeCells::maxCells, (bounds.getHeight() + cell - 1) / cell);
-
-    std::array<juce::Range<int>, ChangeCells::maxCells> spans {};
-    for (auto r : changed)
-    {
-        r = r.getIntersection (bounds) - bounds.getPosition();
-        for (int row = r.getY() / cell; ! r.isEmpty() && row <= juce::jmin (rows - 1, (r.getBottom() - 1) / cell); ++row)
-            spans[(size_t) row] = spans[(size_t) row].isEmpty() ? r.getHorizontalRange() : spans[(size_t) row].getUnionWith (r.getHorizontalRange());
-    }
-
-    // In square pixels of the view: at the sizes the editor gives it, this joins most rows.
-    constexpr int joinAllowance = 8192;
-    // A nearly level edge puts dozens of points on each line of an edge table, and the renderer
-    // then grows and copies the whole table: taller rectangles make that copy large.
-    constexpr int maxJoinedHeight = 64;
-    juce::RectangleList<int> area;
-    juce::Rectangle<int> open;
-    int openArea = 0;
-    for (int row = 0; row <= rows; ++row)
-    {
-        const auto span = row < rows ? spans[(size_t) row] : juce::Range<int>();
-        const juce::Rectangle<int> band (span.getStart(), row * cell, span.getLength(), cell);
-        if (! open.isEmpty() && ! span.isEmpty())
-        {
-            const auto joined = open.getUnion (band);
-            if (joined.getHeight() <= maxJoinedHeight && joined.getWidth() * joined.getHeight() - openArea - band.getWidth() * band.getHeight() <= joinAllowance)
-            {
-                open = joined;
-                openArea += band.getWidth() * band.getHeight();
-                continue;
-            }
-        }
-        if (! open.isEmpty())
-            area.addWithoutMerging ((open + bounds.getPosition()).getIntersection (bounds));
-        open = band;
-        openArea = band.getWidth() * band.getHeight();
-    }
-    return area;
 }
 } // namespace qvl

@@ -45,11 +45,6 @@ public:
 
     size_t getVoiceCount() const noexcept { return voiceCount; }
 
-    // Strips along the closed polygon's edges that hold everything its glow strokes can touch.
-    static void addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area);
-    // Where a frame drawing the changed area (in cells) draws: few rectangles that hold it.
-    static juce::RectangleList<int> drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds);
-
     // Off, every look repaints the whole view and takes the positions as they are: the way the
     // view was drawn before partial repaints, which tests compare against.
     void setPartialRepaints (bool shouldRepaintPartially) noexcept { partialRepaints = shouldRepaintPartially; }
@@ -73,10 +68,6 @@ private:
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
 
-    template <typename Add>
-    static void forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add);
-    template <typename Add>
-    static void forSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to, Add&& add);
     void paintLayout (juce::Graphics& g);
     void paintVoices (juce::Graphics& g);
 
