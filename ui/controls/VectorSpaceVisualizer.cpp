@@ -159,53 +159,9 @@ void VectorSpaceVisualizer::markPending (const juce::RectangleList<int>& area)
 void VectorSpaceVisualizer::paint (juce::Graphics& g)
 {
     if (layoutView)
-        paintLayout (g);
+        drawing.paintLayout (g, shownPoints);
     else
         paintVoices (g);
-}
-
-namespace
-{
-// A dot drawn inside a clip of its own size: the renderer's work for it no longer grows with
-// the area being repainted, and its pixels are the same.
-void fillDot (juce::Graphics& g, juce::Point<float> centre)
-{
-    const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (centre);
-    const juce::Graphics::ScopedSaveState state (g);
-    if (g.reduceClipRegion (dot.expanded (1.0f).getSmallestIntegerContainer()))
-        g.fillEllipse (dot);
-}
-
-juce::uint8 glowAlpha (int glow) { return (juce::uint8) juce::roundToInt (255.0 * std::pow (1.0 / (glow + 1), 1.75)); }
-
-// The outer two flicker: the jitter is drawn once per frame, so that every part of the view
-// painted for one frame shows the same strokes.
-float glowThickness (int glow, const std::array<float, 2>& jitter)
-{
-    auto thickness = (float) glow * 2.7f;
-    if (glow >= 4)
-        thickness *= 0.85f + 0.15f * jitter[(size_t) (glow - 4)];
-    return thickness;
-}
-} // namespace
-
-void VectorSpaceVisualizer::paintLayout (juce::Graphics& g)
-{
-    const auto w = (float) juce::jmax (getWidth() - 20, 0);
-    const auto h = (float) juce::jmax (getHeight() - 20, 0);
-
-    g.setColour (findComponentColour (*this, ThemeColourId::Background).darker (0.4f));
-    for (int k = 0; k <= 4; ++k)
-    {
-        const auto x = 10.0f + (float) k * w / 4.0f;
-        const auto y = 10.0f + (float) k * h / 4.0f;
-        g.fillRect (juce::Rectangle<float> (x, 10.0f, 1.0f, h));
-        g.fillRect (juce::Rectangle<float> (10.0f, y, w, 1.0f));
-    }
-
-    g.setColour (findComponentColour (*this, ThemeColourId::Disabled).withAlpha ((juce::uint8) 0x40));
-    for (auto p : shownPoints)
-        fillDot (g, p);
 }
 
 void VectorSpaceVisualizer::paintVoices (juce::Graphics& g)
@@ -218,156 +174,7 @@ void VectorSpaceVisualizer::paintVoices (juce::Graphics& g)
         paintBeneath (g);
     }
 
-    const auto c0 = findComponentColour (*this, ThemeColourId::Normal);
-    const auto c1 = findComponentColour (*this, ThemeColourId::Disabled);
-    const auto mix = c1.interpolatedWith (c0, 0.5f);
-    const auto height = (float) getHeight();
-    const juce::ColourGradient gradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false);
-    const juce::ColourGradient faint (c0.withAlpha ((juce::uint8) 0x0D), 0.0f, 0.0f, mix.withAlpha ((juce::uint8) 0x0D), 0.0f, height, false);
-
-    g.setGradientFill (gradient);
-    auto& path = outline;
-    path.clear();
-    const auto& points = shownPoints;
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        if (i == 0)
-            path.startNewSubPath (points[i]);
-        else
-            path.lineTo (points[i]);
-        fillDot (g, points[i]);
-    }
-    path.closeSubPath();
-    path.setUsingNonZeroWinding (true);
-
-    g.setGradientFill (faint);
-    g.fillPath (path);
-
-    g.setGradientFill (gradient);
-    g.strokePath (path, juce::PathStrokeType (0.5f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-
-    for (int i = 1; i <= 5; ++i)
-    {
-        g.setColour (c1.withAlpha (glowAlpha (i)));
-        g.strokePath (path, juce::PathStrokeType (glowThickness (i, glowJitter), juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
-    }
-}
-
-// The shapes the renderer fills for the shown frame: the polygon, then its outline and glows as
-// the outlines of their strokes (a stroke is filled as that outline; made once, filled per rectangle).
-void VectorSpaceVisualizer::prepareShapes (float scale)
-{
-    const auto samePoints = shapesPoints == shownPoints && shapesScale == scale;
-    if (samePoints && shapesJitter == glowJitter)
-        return;
-
-    auto& polygon = shapes[0];
-    if (! samePoints)
-    {
-        polygon.clear();
-        for (size_t i = 0; i < shownPoints.size(); ++i)
-        {
-            if (i == 0)
-                polygon.startNewSubPath (shownPoints[i]);
-            else
-                polygon.lineTo (shownPoints[i]);
-        }
-        polygon.closeSubPath();
-        polygon.setUsingNonZeroWinding (true);
-    }
-
-    for (int i = 0; i <= 5; ++i)
-    {
-        // Only the two outer glows change while the points stay.
-        if (samePoints && i < 4)
-            continue;
-        const auto thickness = i == 0 ? 0.5f : glowThickness (i, glowJitter);
-        juce::PathStrokeType (thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::butt)
-            .createStrokedPath (shapes[(size_t) i + 1], polygon, {}, scale);
-    }
-
-    shapesPoints = shownPoints;
-    shapesJitter = glowJitter;
-    shapesScale = scale;
-}
-
-bool VectorSpaceVisualizer::nearOutline (juce::Rectangle<float> area) const
-{
-    if (shownPoints.size() < 2)
-        return true;
-    for (size_t i = 0; i < shownPoints.size(); ++i)
-        if (juce::Rectangle<float> (shownPoints[i], shownPoints[(i + 1) % shownPoints.size()]).expanded (glowReach).intersects (area))
-            return true;
-    return false;
-}
-
-// The dots as fillDot draws them one by one, in fewer fills: dots whose pixels cannot touch
-// share one path (one edge table, one gradient table), which covers each pixel as its own dot
-// alone does. A dot that may touch one already in the path starts the next fill, so that
-// overlapping dots still blend in voice order.
-void VectorSpaceVisualizer::fillDots (juce::Graphics& g, juce::Rectangle<float> within)
-{
-    auto& path = dotsPath;
-    path.clear();
-    dotsReach.clear();
-    for (auto p : shownPoints)
-    {
-        const auto dot = juce::Rectangle<float> (5.0f, 5.0f).withCentre (p);
-        // fillDot's clip: what the dot can touch at any scale.
-        const auto reach = dot.expanded (1.0f).getSmallestIntegerContainer();
-        if (! dot.expanded (2.0f).intersects (within))
-            continue;
-        if (std::any_of (dotsReach.begin(), dotsReach.end(), [reach] (juce::Rectangle<int> r) { return r.intersects (reach); }))
-        {
-            g.fillPath (path);
-            path.clear();
-            dotsReach.clear();
-        }
-        path.addEllipse (dot);
-        dotsReach.push_back (reach);
-    }
-    if (! path.isEmpty())
-        g.fillPath (path);
-}
-
-// The layers as paintVoices draws them, from the prepared shapes; `within` bounds the clip, in
-// the view's coordinates, to leave out what cannot reach it.
-void VectorSpaceVisualizer::paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within)
-{
-    const auto c0 = findComponentColour (*this, ThemeColourId::Normal);
-    const auto c1 = findComponentColour (*this, ThemeColourId::Disabled);
-    const auto mix = c1.interpolatedWith (c0, 0.5f);
-    const auto height = (float) getHeight();
-    const auto strokesReach = nearOutline (within);
-
-    for (int layer = first; layer <= last; ++layer)
-    {
-        if (layer == dotsLayer)
-        {
-            g.setGradientFill (juce::ColourGradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false));
-            fillDots (g, within);
-        }
-        else if (layer == fillLayer)
-        {
-            g.setGradientFill (juce::ColourGradient (c0.withAlpha ((juce::uint8) 0x0D), 0.0f, 0.0f, mix.withAlpha ((juce::uint8) 0x0D), 0.0f, height, false));
-            g.fillPath (shapes[0]);
-        }
-        else if (! strokesReach)
-        {
-            return;
-        }
-        else if (layer == outlineLayer)
-        {
-            g.setGradientFill (juce::ColourGradient (c0, 0.0f, 0.0f, mix, 0.0f, height, false));
-            g.fillPath (shapes[1]);
-        }
-        else
-        {
-            const auto glow = layer - outlineLayer;
-            g.setColour (c1.withAlpha (glowAlpha (glow)));
-            g.fillPath (shapes[(size_t) glow + 1]);
-        }
-    }
+    drawing.paintVoices (g, shownPoints, glowJitter);
 }
 
 // What the window would paint beneath the view: its parent's own picture, then the siblings
@@ -496,7 +303,7 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
         p.stillValid = false;
     }
 
-    prepareShapes (scale);
+    drawing.prepareLayers (shownPoints, glowJitter, scale);
 
     // Voices that stood still for a few looks: their frame without the flickering glows is kept.
     if (stillTicks >= 2 && shownPoints.size() >= 2 && ! (p.stillValid && p.stillPoints == shownPoints))
@@ -506,13 +313,13 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
         copyPixels (p.beneath, p.still, pixels);
         ViewPictureContext still (p.still, corner, scale);
         still.drawInView();
-        paintLayers (still.g, dotsLayer, flickeringLayer - 1, getLocalBounds().toFloat());
+        drawing.paintLayers (still.g, VectorSpaceDrawing::dotsLayer, VectorSpaceDrawing::flickeringLayer - 1, getLocalBounds().toFloat());
         p.stillValid = true;
         p.stillPoints = shownPoints;
     }
     const auto fromStill = p.stillValid && p.stillPoints == shownPoints;
     const auto& base = fromStill ? p.still : p.beneath;
-    const auto firstLayer = fromStill ? flickeringLayer : dotsLayer;
+    const auto firstLayer = fromStill ? VectorSpaceDrawing::flickeringLayer : VectorSpaceDrawing::dotsLayer;
 
     // The frame is drawn again in a few rectangles, each on its own, so that no shape is cut to
     // many rectangles; they hold the changed area and some of the polygon's inside between.
@@ -564,18 +371,18 @@ bool VectorSpaceVisualizer::paintKeptPictures (juce::Graphics& g)
                 if (onlyRedrawn ? frame.reduceClip (redrawn) : frame.reduceClip (r))
                 {
                     frame.drawInView();
-                    paintLayers (frame.g, first, last, r.toFloat() / scale);
+                    drawing.paintLayers (frame.g, first, last, r.toFloat() / scale);
                 }
             };
-            if (allOfIt || firstLayer > fillLayer)
+            if (allOfIt || firstLayer > VectorSpaceDrawing::fillLayer)
             {
-                drawLayers (firstLayer, lastGlowLayer, false);
+                drawLayers (firstLayer, VectorSpaceDrawing::lastGlowLayer, false);
             }
             else
             {
-                drawLayers (firstLayer, fillLayer - 1, false);
-                drawLayers (fillLayer, fillLayer, true);
-                drawLayers (fillLayer + 1, lastGlowLayer, false);
+                drawLayers (firstLayer, VectorSpaceDrawing::fillLayer - 1, false);
+                drawLayers (VectorSpaceDrawing::fillLayer, VectorSpaceDrawing::fillLayer, true);
+                drawLayers (VectorSpaceDrawing::fillLayer + 1, VectorSpaceDrawing::lastGlowLayer, false);
             }
         }
     }

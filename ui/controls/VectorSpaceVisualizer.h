@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/VectorSpaceDrawing.h"
 #include "ui/editor/ComponentData.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
@@ -68,17 +69,7 @@ private:
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
 
-    void paintLayout (juce::Graphics& g);
     void paintVoices (juce::Graphics& g);
-
-    // The voices' picture in layers, back to front: the dots, the fill, the outline, the five glows.
-    enum Layer { dotsLayer, fillLayer, outlineLayer, firstGlowLayer, lastGlowLayer = firstGlowLayer + 4 };
-    // The first layer that flickers: the frame of still voices is kept up to it.
-    static constexpr int flickeringLayer = lastGlowLayer - 1;
-    void prepareShapes (float scale);
-    void paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within);
-    bool nearOutline (juce::Rectangle<float> area) const;
-    void fillDots (juce::Graphics& g, juce::Rectangle<float> within);
     void paintBeneath (juce::Graphics& g);
     // What the picture beneath the view depends on, where the view lies in the window included.
     juce::int64 beneathKey (float scale, juce::Point<int> cornerInWindow) const;
@@ -95,7 +86,6 @@ private:
 
     // Reused from frame to frame.
     std::vector<juce::Point<float>> framePoints;
-    juce::Path outline;
     // The frame every paint draws: the points and the outer glow strokes' jitter.
     std::vector<juce::Point<float>> shownPoints;
     std::array<float, 2> glowJitter { 0.0f, 0.0f };
@@ -118,13 +108,7 @@ private:
     // Where the frame changed since the last paint (whole frames invalidate it instead).
     juce::RectangleList<int> pendingArea;
     int stillTicks = 0;
-    // The shapes of the shown frame, as the renderer fills them.
-    std::array<juce::Path, 2 + lastGlowLayer - firstGlowLayer + 1> shapes;
-    std::vector<juce::Point<float>> shapesPoints;
-    juce::Path dotsPath;
-    std::vector<juce::Rectangle<int>> dotsReach;
-    std::array<float, 2> shapesJitter { -1.0f, -1.0f };
-    float shapesScale = 0.0f;
+    VectorSpaceDrawing drawing { *this };
 
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
 };
