@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/KeptPictures.h"
 #include "ui/controls/VectorSpaceDrawing.h"
 #include "ui/editor/ComponentData.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
@@ -18,12 +19,8 @@ namespace qvl
 // between frames of still voices, the strips along the polygon where its outer glow flickers.
 // A voice that moved less than a quarter of a physical pixel is not a change.
 //
-// With kept pictures on (the voices view of a pair), the view is opaque: it keeps what lies
-// beneath it (the editor's background, the bars, the layout view), the frame it shows and, while
-// the voices stand still, the frame without its two flickering glows, as images at the window's
-// resolution. A paint draws what changed since the last one into the frame, in a few rectangles
-// each drawn on its own from the picture beneath, and copies the frame into the window: nothing
-// beneath is painted, and no shape is cut to a region of many rectangles.
+// With kept pictures on (the voices view of a pair), the view is opaque and paints from the
+// pictures it keeps (KeptPictures) where its corner lies on a whole physical pixel.
 class VectorSpaceVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -54,9 +51,9 @@ public:
     void setKeptPictures (bool shouldKeepPictures);
     // The siblings beneath the view whose pictures it keeps: each tells it when theirs changes
     // (beneathChanged). While any other sibling lies beneath it, it draws what lies beneath directly.
-    void setKeptBeneath (std::vector<const juce::Component*> siblings) { keptBeneath = std::move (siblings); }
+    void setKeptBeneath (std::vector<const juce::Component*> siblings) { pictures.setBeneath (std::move (siblings)); }
     // What lies beneath the view changed in a way its position, size and colours do not show.
-    void beneathChanged() noexcept { ++beneathVersion; }
+    void beneathChanged() noexcept { pictures.beneathChanged(); }
     // Called when the view asks to repaint: the picture of a view above it changes with it.
     std::function<void()> onRepaintAsked;
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
@@ -68,13 +65,6 @@ private:
     void readVoicePoints (std::vector<juce::Point<float>>& into);
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
-
-    void paintVoices (juce::Graphics& g);
-    void paintBeneath (juce::Graphics& g);
-    // What the picture beneath the view depends on, where the view lies in the window included.
-    juce::int64 beneathKey (float scale, juce::Point<int> cornerInWindow) const;
-    bool paintKeptPictures (juce::Graphics& g);
-    void markPending (const juce::RectangleList<int>& area);
 
     IVectorSpaceAccess& vectorSpaceAccess;
     const bool layoutView;
@@ -91,26 +81,12 @@ private:
     std::array<float, 2> glowJitter { 0.0f, 0.0f };
     bool wholeRepaintNeeded = true;
     bool partialRepaints = true;
-
-    // The kept pictures, at the physical resolution of the last paint.
-    bool keptPictures = false;
-    std::vector<const juce::Component*> keptBeneath;
-    juce::uint32 beneathVersion = 0;
-    struct Pictures
-    {
-        juce::Image beneath, still, frame;
-        float scale = 0.0f;
-        juce::int64 beneathKey = 0;
-        bool frameValid = false;
-        bool stillValid = false;
-        std::vector<juce::Point<float>> stillPoints;
-    } pictures;
-    // Where the frame changed since the last paint (whole frames invalidate it instead).
-    juce::RectangleList<int> pendingArea;
     int stillTicks = 0;
+
     VectorSpaceDrawing drawing { *this };
+    bool keptPictures = false;
+    KeptPictures pictures { *this, drawing };
 
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
 };
-
 } // namespace qvl
