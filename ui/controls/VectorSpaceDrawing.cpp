@@ -22,6 +22,24 @@ void fillDot (juce::Graphics& g, juce::Point<float> centre)
 
 juce::uint8 glowAlpha (int glow) { return (juce::uint8) juce::roundToInt (255.0 * std::pow (1.0 / (glow + 1), 1.75)); }
 
+// The voices joined in voice order, the last back to the first; `atEach` is called with each
+// point as it is added, so that drawing each voice takes the same pass.
+template <typename AtEach>
+void makePolygon (juce::Path& path, const std::vector<juce::Point<float>>& points, AtEach&& atEach)
+{
+    path.clear();
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (i == 0)
+            path.startNewSubPath (points[i]);
+        else
+            path.lineTo (points[i]);
+        atEach (points[i]);
+    }
+    path.closeSubPath();
+    path.setUsingNonZeroWinding (true);
+}
+
 float glowThickness (int glow, const std::array<float, 2>& jitter)
 {
     auto thickness = (float) glow * 2.7f;
@@ -62,29 +80,18 @@ void VectorSpaceDrawing::paintVoices (juce::Graphics& g, const std::vector<juce:
     const juce::ColourGradient faint (c0.withAlpha ((juce::uint8) 0x0D), 0.0f, 0.0f, mix.withAlpha ((juce::uint8) 0x0D), 0.0f, height, false);
 
     g.setGradientFill (gradient);
-    auto& path = outline;
-    path.clear();
-    for (size_t i = 0; i < points.size(); ++i)
-    {
-        if (i == 0)
-            path.startNewSubPath (points[i]);
-        else
-            path.lineTo (points[i]);
-        fillDot (g, points[i]);
-    }
-    path.closeSubPath();
-    path.setUsingNonZeroWinding (true);
+    makePolygon (outline, points, [&g] (juce::Point<float> p) { fillDot (g, p); });
 
     g.setGradientFill (faint);
-    g.fillPath (path);
+    g.fillPath (outline);
 
     g.setGradientFill (gradient);
-    g.strokePath (path, juce::PathStrokeType (0.5f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
+    g.strokePath (outline, juce::PathStrokeType (0.5f, juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
 
     for (int i = 1; i <= 5; ++i)
     {
         g.setColour (c1.withAlpha (glowAlpha (i)));
-        g.strokePath (path, juce::PathStrokeType (glowThickness (i, jitter), juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
+        g.strokePath (outline, juce::PathStrokeType (glowThickness (i, jitter), juce::PathStrokeType::beveled, juce::PathStrokeType::butt));
     }
 }
 
@@ -97,18 +104,7 @@ void VectorSpaceDrawing::prepareLayers (const std::vector<juce::Point<float>>& p
 
     auto& polygon = shapes[0];
     if (! samePoints)
-    {
-        polygon.clear();
-        for (size_t i = 0; i < points.size(); ++i)
-        {
-            if (i == 0)
-                polygon.startNewSubPath (points[i]);
-            else
-                polygon.lineTo (points[i]);
-        }
-        polygon.closeSubPath();
-        polygon.setUsingNonZeroWinding (true);
-    }
+        makePolygon (polygon, points, [] (juce::Point<float>) {});
 
     for (int i = 0; i <= 5; ++i)
     {
