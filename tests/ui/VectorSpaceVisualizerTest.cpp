@@ -1,8 +1,10 @@
 #include "ParameterMirrorSupport.h"
 #include "processor/ProcessorIdentifiers.h"
+#include "ui/controls/ChangeAreas.h"
 #include "ui/controls/ChangeCells.h"
 #include "ui/controls/ModulationTags.h"
 #include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/controls/VectorSpaceVisualizerPair.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +137,7 @@ TEST (VectorSpaceVisualizer, GlowStripsHoldTheWidestGlow)
         for (const auto& points : polygons)
         {
             juce::RectangleList<int> strips;
-            qvl::VectorSpaceVisualizer::addGlowArea (points, strips);
+            qvl::addGlowArea (points, strips);
 
             juce::Path path;
             for (size_t i = 0; i < points.size(); ++i)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/controls/EmphasisArea.h"
+#include "ui/controls/KeptPictures.h"
+#include "ui/controls/VectorSpaceDrawing.h"
 #include "ui/editor/ComponentData.h"
-#include "ui/editor/models/ModulationsModel.h"
 #include "ui/toolkit/ValueTreeCallbacks.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,12 +19,8 @@ namespace qvl
 // between frames of still voices, the strips along the polygon where its outer glow flickers.
 // A voice that moved less than a quarter of a physical pixel is not a change.
 //
-// With kept pictures on (the voices view of a pair), the view is opaque: it keeps what lies
-// beneath it (the editor's background, the bars, the layout view), the frame it shows and, while
-// the voices stand still, the frame without its two flickering glows, as images at the window's
-// resolution. A paint draws what changed since the last one into the frame, in a few rectangles
-// each drawn on its own from the picture beneath, and copies the frame into the window: nothing
-// beneath is painted, and no shape is cut to a region of many rectangles.
+// With kept pictures on (the voices view of a pair), the view is opaque and paints from the
+// pictures it keeps (KeptPictures) where its corner lies on a whole physical pixel.
 class VectorSpaceVisualizer : public juce::Component, private juce::Timer
 {
 public:
@@ -36,6 +32,9 @@ public:
 
     // A position −1..1 (clamped, +y up) in a view of the size, inset by 10 px on every side.
     static juce::Point<float> voicePoint (int width, int height, float x, float y);
+    // The poly sources of a vector space's X and Y outputs.
+    static int xSourceOf (int vectorSpace) noexcept { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) : 0; }
+    static int ySourceOf (int vectorSpace) noexcept { return vectorSpace >= 1 && vectorSpace <= 3 ? 2 * (vectorSpace - 1) + 1 : 1; }
 
     // Where the voices' positions put the dots now, in voice order.
     std::vector<juce::Point<float>> currentVoicePoints();
@@ -43,11 +42,6 @@ public:
     const std::vector<juce::Point<float>>& shownVoicePoints() const noexcept { return shownPoints; }
 
     size_t getVoiceCount() const noexcept { return voiceCount; }
-
-    // Strips along the closed polygon's edges that hold everything its glow strokes can touch.
-    static void addGlowArea (const std::vector<juce::Point<float>>& points, juce::RectangleList<int>& area);
-    // Where a frame drawing the changed area (in cells) draws: few rectangles that hold it.
-    static juce::RectangleList<int> drawingArea (const juce::RectangleList<int>& changed, juce::Rectangle<int> bounds);
 
     // Off, every look repaints the whole view and takes the positions as they are: the way the
     // view was drawn before partial repaints, which tests compare against.
@@ -57,9 +51,9 @@ public:
     void setKeptPictures (bool shouldKeepPictures);
     // The siblings beneath the view whose pictures it keeps: each tells it when theirs changes
     // (beneathChanged). While any other sibling lies beneath it, it draws what lies beneath directly.
-    void setKeptBeneath (std::vector<const juce::Component*> siblings) { keptBeneath = std::move (siblings); }
+    void setKeptBeneath (std::vector<const juce::Component*> siblings) { pictures.setBeneath (std::move (siblings)); }
     // What lies beneath the view changed in a way its position, size and colours do not show.
-    void beneathChanged() noexcept { ++beneathVersion; }
+    void beneathChanged() noexcept { pictures.beneathChanged(); }
     // Called when the view asks to repaint: the picture of a view above it changes with it.
     std::function<void()> onRepaintAsked;
     void setRandomSeed (juce::int64 seed) { random.setSeed (seed); }
@@ -72,27 +66,6 @@ private:
     bool movedVisibly (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to) const;
     void repaintArea (const juce::RectangleList<int>& cells);
 
-    template <typename Add>
-    static void forGlowArea (const std::vector<juce::Point<float>>& points, Add&& add);
-    template <typename Add>
-    static void forSweptArea (const std::vector<juce::Point<float>>& from, const std::vector<juce::Point<float>>& to, Add&& add);
-    void paintLayout (juce::Graphics& g);
-    void paintVoices (juce::Graphics& g);
-
-    // The voices' picture in layers, back to front: the dots, the fill, the outline, the five glows.
-    enum Layer { dotsLayer, fillLayer, outlineLayer, firstGlowLayer, lastGlowLayer = firstGlowLayer + 4 };
-    // The first layer that flickers: the frame of still voices is kept up to it.
-    static constexpr int flickeringLayer = lastGlowLayer - 1;
-    void prepareShapes (float scale);
-    void paintLayers (juce::Graphics& g, int first, int last, juce::Rectangle<float> within);
-    bool nearOutline (juce::Rectangle<float> area) const;
-    void fillDots (juce::Graphics& g, juce::Rectangle<float> within);
-    void paintBeneath (juce::Graphics& g);
-    // What the picture beneath the view depends on, where the view lies in the window included.
-    juce::int64 beneathKey (float scale, juce::Point<int> cornerInWindow) const;
-    bool paintKeptPictures (juce::Graphics& g);
-    void markPending (const juce::RectangleList<int>& area);
-
     IVectorSpaceAccess& vectorSpaceAccess;
     const bool layoutView;
     const int xSource;
@@ -103,65 +76,17 @@ private:
 
     // Reused from frame to frame.
     std::vector<juce::Point<float>> framePoints;
-    juce::Path outline;
     // The frame every paint draws: the points and the outer glow strokes' jitter.
     std::vector<juce::Point<float>> shownPoints;
     std::array<float, 2> glowJitter { 0.0f, 0.0f };
     bool wholeRepaintNeeded = true;
     bool partialRepaints = true;
-
-    // The kept pictures, at the physical resolution of the last paint.
-    bool keptPictures = false;
-    std::vector<const juce::Component*> keptBeneath;
-    juce::uint32 beneathVersion = 0;
-    struct Pictures
-    {
-        juce::Image beneath, still, frame;
-        float scale = 0.0f;
-        juce::int64 beneathKey = 0;
-        bool frameValid = false;
-        bool stillValid = false;
-        std::vector<juce::Point<float>> stillPoints;
-    } pictures;
-    // Where the frame changed since the last paint (whole frames invalidate it instead).
-    juce::RectangleList<int> pendingArea;
     int stillTicks = 0;
-    // The shapes of the shown frame, as the renderer fills them.
-    std::array<juce::Path, 2 + lastGlowLayer - firstGlowLayer + 1> shapes;
-    std::vector<juce::Point<float>> shapesPoints;
-    juce::Path dotsPath;
-    std::vector<juce::Rectangle<int>> dotsReach;
-    std::array<float, 2> shapesJitter { -1.0f, -1.0f };
-    float shapesScale = 0.0f;
+
+    VectorSpaceDrawing drawing { *this };
+    bool keptPictures = false;
+    KeptPictures pictures { *this, drawing };
 
     JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizer)
-};
-
-// The two views of a vector space stacked in one square, with the bars that stand for its X
-// and Y outputs as modulation sources. Its owner adds the parts, back to front: the X bar,
-// the Y bar, the layout view, the voices view.
-class VectorSpaceVisualizerPair
-{
-public:
-    VectorSpaceVisualizerPair (IComponentData& data, int vectorSpace);
-    ~VectorSpaceVisualizerPair();
-
-    // Consumes the area: the views get its centred square, the bars lie along its left and
-    // bottom edges 15 px in, leaving 40 px at both ends.
-    void layout (juce::Rectangle<int>& area);
-
-    VectorSpaceVisualizer layoutVisualizer;
-    VectorSpaceVisualizer voicesVisualizer;
-    EmphasisArea xEmphasisArea;
-    EmphasisArea yEmphasisArea;
-    ModulationsModel::State modulationsState;
-    ModulationsModel::MouseListener xHoverListener;
-    ModulationsModel::MouseListener yHoverListener;
-
-private:
-    const int xSource;
-    const int ySource;
-
-    JUCE_DECLARE_NON_COPYABLE (VectorSpaceVisualizerPair)
 };
 } // namespace qvl

@@ -7,7 +7,7 @@
 #include "ui/controls/ProcessorEditor.h"
 #include "ui/controls/ToggleButton.h"
 #include "ui/controls/TransformEditor.h"
-#include "ui/controls/VectorSpaceVisualizer.h"
+#include "ui/controls/VectorSpaceVisualizerPair.h"
 #include "ui/controls/VoiceCountSlider.h"
 #include "ui/controls/TogglePropertyButton.h"
 #include "ui/editor/EditorLookAndFeel.h"
