@@ -1,5 +1,6 @@
 #include "parameters/NumberText.h"
 
+#include <cctype>
 #include <string>
 
 namespace exl
@@ -7,8 +8,6 @@ namespace exl
 namespace
 {
 constexpr int longestExponent = 9;
-
-bool isDigit (char c) { return c >= '0' && c <= '9'; }
 } // namespace
 
 double readNumberText (const juce::String& text)
@@ -25,7 +24,7 @@ double readNumberText (const juce::String& text)
         if (start < utf8.size() && (utf8[start] == '+' || utf8[start] == '-'))
             ++start;
         auto end = start;
-        while (end < utf8.size() && isDigit (utf8[end]))
+        while (end < utf8.size() && std::isdigit ((unsigned char) utf8[end]) != 0)
             ++end;
         auto significant = start;
         while (significant < end && utf8[significant] == '0')
@@ -36,7 +35,7 @@ double readNumberText (const juce::String& text)
             bounded.append ((size_t) longestExponent, '9');
             copied = end;
         }
-        i = end > i ? end - 1 : i;
+        i = end - 1;
     }
 
     if (copied == 0)

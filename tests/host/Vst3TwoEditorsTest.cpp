@@ -74,7 +74,8 @@ public:
                       buffer.clear();
                       plugin->processBlock (buffer, midi);
                   }
-                  // About the pace of real time: 512 samples at 48 kHz last 10.7 ms.
+                  // A fixed pause on purpose: elapsed time is what is played here, about real
+                  // time (512 samples at 48 kHz last 10.7 ms), not a wait for something.
                   std::this_thread::sleep_for (std::chrono::milliseconds (10));
               }
           })
